@@ -1,0 +1,166 @@
+#include "foundation/event43.h"
+
+#include <cmath>
+
+#include "platform/rounding.h"
+#include "platform/trace.h"
+
+using scrivo::RoundHalfEven;
+
+std::array<TObjectList<TEventMaster>, SlotCount> EMList;
+std::array<TObjectList<TEventDetail>, SlotCount> EDList;
+std::array<TObjectList<TFreePenPoints>, SlotCount> FreePtsList;
+std::array<TObjectList<TModifyEvent>, SlotCount> ModifyEventList;
+std::array<TObjectList<TErasePoints>, SlotCount> ErasePtsList;
+std::array<TObjectList<TEventDetailSub>, SlotCount> EDSubList;
+std::array<bool, SlotCount> TouchDrawing{};
+TObjectList<TSelEMInfo> SelEMList;
+std::array<int, SlotCount> AutoPenColors{};
+TPoint LastErasePoint;
+int EraserSizeInUse = 0;
+TObjectList<TEventMaster> DeskEventMasters;
+TObjectList<TEventDetail> DeskEventDetails;
+TObjectList<TFreePenPoints> DeskPenPoints;
+TObjectList<TErasePoints> DeskEraserPoints;
+
+void ClearSlotLists()
+{
+    SelEMList.Clear();
+    for (int i = 0; i < SlotCount; ++i) {
+        EMList[i].Clear();
+        EDList[i].Clear();
+        FreePtsList[i].Clear();
+        ModifyEventList[i].Clear();
+        ErasePtsList[i].Clear();
+        EDSubList[i].Clear();
+    }
+}
+
+bool SlotHasRoom(int slot)
+{
+    return slot >= 0 && slot < SlotCount && EMList[slot].Count() < MaxEventsPerSlot;
+}
+
+bool IsAnyTouchDrawing()
+{
+    for (bool b : TouchDrawing) {
+        if (b) {
+            scrivo::Trace("isDrawing Return True");
+            return true;
+        }
+    }
+    return false;
+}
+
+int IntMin(int a, int b) { return a < b ? a : b; }
+int IntMax(int a, int b) { return a > b ? a : b; }
+
+double DegToRadian(double degrees) { return degrees / 180.0 * M_PI; }
+
+TPoint RotatePoint(TPoint P, TPoint C, float angle)
+{
+    const double a = DegToRadian(angle);
+    const double c = std::cos(a), s = std::sin(a);
+    const double dx = double(P.X) - C.X, dy = double(P.Y) - C.Y;
+    return {RoundHalfEven(C.X + c * dx - s * dy), RoundHalfEven(C.Y + s * dx + c * dy)};
+}
+
+TMyPoint MakeMyPoint(int X, int Y) { return {X, Y}; }
+
+static TEventDetail *FindDetailIn(int slot, uint16_t id)
+{
+    if (slot < 0 || slot >= SlotCount)
+        return nullptr;
+    for (TEventDetail *d : EDList[slot])
+        if (d->EventID == id)
+            return d;
+    return nullptr;
+}
+
+TEventDetail *FindEventDetail(const TEventMaster *EM)
+{
+    return EM ? FindDetailIn(EM->TouchIndex, EM->EventID) : nullptr;
+}
+
+TEventDetail *FindModifiedDetail(const TModifyEvent *ME)
+{
+    return ME ? FindDetailIn(ME->TouchIndex, ME->DetailID) : nullptr;
+}
+
+TEventDetail *FindErasedDetail(const TEventDetailSub *Sub)
+{
+    return Sub ? FindDetailIn(0, Sub->EraseID) : nullptr;
+}
+
+// A page size of 0 (only possible from a damaged file) scales by 1.
+static double AxisScale(int board, int note) { return note > 0 ? double(board) / note : 1.0; }
+
+TRectF ScaleRectToScreen(int W, int H, const TMyRect &R, int NoteWidth, int NoteHeight)
+{
+    const double sx = AxisScale(W, NoteWidth), sy = AxisScale(H, NoteHeight);
+    return {float(R.X * sx), float(R.Y * sy), float(R.Width * sx), float(R.Height * sy)};
+}
+
+TPoint ScalePointToScreen(int W, int H, TPoint P, int NoteWidth, int NoteHeight)
+{
+    return {RoundHalfEven(P.X * AxisScale(W, NoteWidth)), RoundHalfEven(P.Y * AxisScale(H, NoteHeight))};
+}
+
+TMyPoint ScalePointToScreen(int W, int H, TMyPoint P, int NoteWidth, int NoteHeight)
+{
+    const TPoint r = ScalePointToScreen(W, H, TPoint{P.X, P.Y}, NoteWidth, NoteHeight);
+    return {r.X, r.Y};
+}
+
+TPointF ScalePointFToScreen(int W, int H, TPointF P, int NoteWidth, int NoteHeight)
+{
+    return {float(RoundHalfEven(P.X * AxisScale(W, NoteWidth))),
+            float(RoundHalfEven(P.Y * AxisScale(H, NoteHeight)))};
+}
+
+void AddToSelection(int W, int H, TEventMaster *EM)
+{
+    const TEventDetail *d = FindEventDetail(EM);
+    if (!d || d->OriginRF.Width == 0 || d->OriginRF.Height == 0)
+        return;
+    TRectF r = ScaleRectToScreen(W, H, d->BoundRF, d->NoteWidth, d->NoteHeight);
+    r.X -= 5;
+    r.Y -= 5;
+    r.Width += 10;
+    r.Height += 10;
+    const TPoint c{RoundHalfEven((2.0 * r.X + r.Width) / 2), RoundHalfEven((2.0 * r.Y + r.Height) / 2)};
+    const std::array<TPoint, 4> corners{
+        TPoint{RoundHalfEven(r.X), RoundHalfEven(r.Y)},
+        TPoint{RoundHalfEven(double(r.X) + r.Width), RoundHalfEven(r.Y)},
+        TPoint{RoundHalfEven(double(r.X) + r.Width), RoundHalfEven(double(r.Y) + r.Height)},
+        TPoint{RoundHalfEven(r.X), RoundHalfEven(double(r.Y) + r.Height)}};
+    auto *info = new TSelEMInfo;
+    info->EM = EM;
+    for (int i = 0; i < 4; ++i)
+        info->ModifyRPts[i] = RotatePoint(corners[i], c, d->Angle);
+    info->tmpRPts = info->ModifyRPts;
+    info->OldRF = {float(d->BoundRF.X), float(d->BoundRF.Y), float(d->BoundRF.Width), float(d->BoundRF.Height)};
+    SelEMList.Add(info);
+}
+
+void GetSelectionBounds(int W, int H, TPoint &topLeft, TPoint &bottomRight)
+{
+    if (SelEMList.IsEmpty())
+        return;
+    int minX = 10000, minY = 10000, maxX = -10000, maxY = -10000;
+    for (const TSelEMInfo *s : SelEMList) {
+        const TEventDetail *d = FindEventDetail(s->EM);
+        if (!d)
+            continue;
+        for (const TPointF &p : d->mRPts) {
+            const TPointF q = ScalePointFToScreen(W, H, p, d->NoteWidth, d->NoteHeight);
+            const int x = RoundHalfEven(q.X), y = RoundHalfEven(q.Y);
+            minX = IntMin(minX, x);
+            minY = IntMin(minY, y);
+            maxX = IntMax(maxX, x);
+            maxY = IntMax(maxY, y);
+        }
+    }
+    topLeft = {minX, minY};
+    bottomRight = {maxX, maxY};
+}

@@ -1,0 +1,173 @@
+#pragma once
+// The recording model: everything drawn on the board is kept as time-stamped
+// events in ten per-slot lists (slot 0 is the mouse and the first pen).
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "foundation/objlist.h"
+
+constexpr int SlotCount = 10;
+constexpr int MaxEventsPerSlot = 65536;   // EventID is 16 bits
+constexpr int NoteNameCapacity = 21;      // short string capacity of NoteName
+constexpr uint16_t NoStrData = 0xFFFF;
+
+enum TEventKind : uint8_t {
+    ekNone, ekNoteChange, ekImage, ekFree, ekBrush, ekLine, ekRect, ekFillRect, ekEllipse,
+    ekFillEllipse, ekBArrow, ekEArrow, ekSelect, ekEraseAll, ekSelEraser, ekAreaEraser,
+    ekZoomFix, ekZoomRect, ekZoomIn, ekZoomOut, ekMove, ekResize, ekRotate, ekDelAll, ekDel,
+    ekZoom, ekScroll, ekMoveAll, ekPaste, ekStartRec, ekEndRec, ekFreeEraser, ekSmartFigure
+};
+constexpr int EventKindCount = 33;
+
+// Kinds 2..11 have a detail that can be selected, transformed and redrawn.
+inline bool IsDrawableKind(TEventKind k) { return k >= ekImage && k <= ekEArrow; }
+
+enum TMouseBtn : uint8_t { mobNone, mobDown, mobMove, mobUp };
+enum TPenTransparency : uint8_t { ptNormal, ptLight };
+
+struct TMyPoint {
+    int32_t X = 0;
+    int32_t Y = 0;
+    bool operator==(const TMyPoint &) const = default;
+};
+
+struct TMyRect {
+    int32_t X = 0;
+    int32_t Y = 0;
+    uint16_t Width = 0;
+    uint16_t Height = 0;
+    bool operator==(const TMyRect &) const = default;
+};
+
+// Plain integer and floating points and rectangles used by the routines.
+struct TPoint {
+    int X = 0;
+    int Y = 0;
+    bool operator==(const TPoint &) const = default;
+};
+struct TPointF {
+    float X = 0;
+    float Y = 0;
+    bool operator==(const TPointF &) const = default;
+};
+struct TRectF {
+    float X = 0;
+    float Y = 0;
+    float Width = 0;
+    float Height = 0;
+    bool operator==(const TRectF &) const = default;
+};
+using TPointArray = std::vector<TPoint>;
+using TGuid = std::array<uint8_t, 16>;
+
+struct TEventMaster {
+    float MediaPos = 0;
+    TEventKind Kind = ekNone;
+    uint16_t StrData = NoStrData;
+    uint16_t EventID = 0;
+    float Scale = 1;
+    uint16_t VScroll = 0;
+    uint16_t HScroll = 0;
+    uint8_t TouchIndex = 0;
+    std::string NoteName;  // at most 21 one-byte characters (system code page)
+    TGuid Group{};         // all zero when ungrouped; not stored in files
+};
+
+struct TEventDetail {
+    uint16_t EventID = 0;
+    TMyPoint osP, oeP, msP, meP;
+    TMyRect OriginRF, BoundRF;
+    uint32_t PenColor = 0;  // TColor: red + 256 * green + 65536 * blue
+    int16_t PenWidth = 0;
+    float Angle = 0;
+    bool Deleted = false;
+    uint8_t Transparent = 255;  // 255 opaque, 127 transparent pen
+    uint16_t NoteWidth = 0;
+    uint16_t NoteHeight = 0;
+    bool isTablet = false;
+    std::array<TPointF, 4> mRPts{};  // rotated bounding corners in page space; not stored
+};
+
+struct TFreePenPoints {
+    uint16_t EventID = 0;
+    float MediaPos = 0;
+    TMouseBtn MouseAction = mobNone;
+    float Press = 0;
+    TMyPoint oP, mP;
+};
+
+struct TErasePoints {
+    uint16_t EventID = 0;
+    TMouseBtn MouseAction = mobNone;
+    float MediaPos = 0;
+    TMyPoint oP;
+};
+
+struct TEventDetailSub {
+    uint16_t EventID = 0;
+    uint16_t EraseID = 0;
+    TMyRect BoundRF;
+    float Angle = 0;
+    uint16_t Size = 0;
+};
+
+struct TModifyEvent {
+    uint16_t DetailID = 0;
+    float MediaPos = 0;
+    TEventKind Kind = ekNone;
+    TMyRect BoundRF;
+    TMyPoint msP, meP;
+    uint16_t StrData = NoStrData;
+    float Angle = 0;
+    uint8_t TouchIndex = 0;
+};
+
+struct TSelEMInfo {
+    TEventMaster *EM = nullptr;
+    std::array<TPoint, 4> ModifyRPts{};
+    std::array<TPoint, 4> tmpRPts{};
+    TRectF OldRF;
+    std::array<TRectF, 11> Trackers{};
+    float Angle = 0;
+};
+
+// The per-slot lists and the other process-wide lists of the model.
+extern std::array<TObjectList<TEventMaster>, SlotCount> EMList;
+extern std::array<TObjectList<TEventDetail>, SlotCount> EDList;
+extern std::array<TObjectList<TFreePenPoints>, SlotCount> FreePtsList;
+extern std::array<TObjectList<TModifyEvent>, SlotCount> ModifyEventList;
+extern std::array<TObjectList<TErasePoints>, SlotCount> ErasePtsList;
+extern std::array<TObjectList<TEventDetailSub>, SlotCount> EDSubList;
+extern std::array<bool, SlotCount> TouchDrawing;
+extern TObjectList<TSelEMInfo> SelEMList;
+extern std::array<int, SlotCount> AutoPenColors;
+extern TPoint LastErasePoint;
+extern int EraserSizeInUse;
+// Strokes drawn in desktop mode; filled by the desktop window.
+extern TObjectList<TEventMaster> DeskEventMasters;
+extern TObjectList<TEventDetail> DeskEventDetails;
+extern TObjectList<TFreePenPoints> DeskPenPoints;
+extern TObjectList<TErasePoints> DeskEraserPoints;
+
+// Empties every slot list (freeing the objects) and the selection.
+void ClearSlotLists();
+// True when the slot may take another event (EventID stays within 16 bits).
+bool SlotHasRoom(int slot);
+
+bool IsAnyTouchDrawing();
+int IntMin(int a, int b);
+int IntMax(int a, int b);
+double DegToRadian(double degrees);
+TPoint RotatePoint(TPoint P, TPoint C, float angle);
+TMyPoint MakeMyPoint(int X, int Y);
+TEventDetail *FindEventDetail(const TEventMaster *EM);
+TEventDetail *FindModifiedDetail(const TModifyEvent *ME);
+TEventDetail *FindErasedDetail(const TEventDetailSub *Sub);
+void AddToSelection(int W, int H, TEventMaster *EM);
+void GetSelectionBounds(int W, int H, TPoint &topLeft, TPoint &bottomRight);
+TRectF ScaleRectToScreen(int W, int H, const TMyRect &R, int NoteWidth, int NoteHeight);
+TPoint ScalePointToScreen(int W, int H, TPoint P, int NoteWidth, int NoteHeight);
+TMyPoint ScalePointToScreen(int W, int H, TMyPoint P, int NoteWidth, int NoteHeight);
+TPointF ScalePointFToScreen(int W, int H, TPointF P, int NoteWidth, int NoteHeight);

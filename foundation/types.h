@@ -1,0 +1,134 @@
+#pragma once
+// Settings record, board state enumerations, colour and button-picture tables
+// and the process-wide globals of the main program.
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "foundation/event43.h"
+
+struct TInfo {
+    QString DocFolder;
+    QString RecFolder;
+    bool AskRecName = false;
+    QString RecName;
+    int ContentsType = 0;  // 0 camera, 1 audio, 2 screen, 3 ask each time
+    int VideoDevice = 0;
+    int InputType = 0;
+    QString VideoProfile;
+    int VideoPos = 0;
+    int AudioDevice = 0;
+    QString AudioProfile;
+    int SpotColor = 0, SpotTrans = 0, SpotSize = 0, WarpColor = 0, WarpTrans = 0;
+    int NoteColor = 0;
+    int PenColor = 0;
+    int PenWidth = 0;
+    int FPenWidth1 = 0, FPenWidth2 = 0, FPenWidth3 = 0, FPenWidth4 = 0;
+    bool UseDual = false;
+    int FloatingX = 0, FloatingY = 0;
+    QString UserGallery;
+    bool ConfirmAllEraser = false;
+    bool ConfirmRec = false;
+    int ToolPos = 0;
+    bool RememberToolPos = false;
+    QString LogoFile;
+    int LogoPos = 0;
+    int LogoTrans = 0;
+    QString BGFile;
+    int BGTrans = 0;
+    bool UsePenOnlyDrawing = false;
+    QString SaveNote;
+    bool ShowImportMsg = false;
+    QString ServerIP;
+    int ServerPort = 0;
+    bool SaveID = false;
+    QString SavedID;
+    bool UseDefaultUpdateServer = false;
+    int UpdateServerIndex = 0;
+    bool UseDVAudio = false;
+    int User1PenColor = 0, User2PenColor = 0, User3PenColor = 0, User4PenColor = 0;
+    bool MultiPen = false;
+    int EraserSize = 0;
+    int Language = 0;
+    bool ShowCursor = false;
+    bool GestureMode = false;
+    bool MultiInputMode = false;
+};
+
+enum TImportType : uint8_t { itNone, itPowerPoint, itPDF, itHWP };
+enum TKavoState : uint8_t { psNone, psPen, psMouse };
+enum TCursorState : uint8_t { csNothing, csPen, csSystem };
+enum TAppDragMode : uint8_t { dmNone, dmMove, dmSize, dmRotate, dmGesture };
+enum TClassState : uint8_t { csNone, csWinMode, csWinDraw, csNoteDraw, csPPTDraw };
+enum TToolPosition : uint8_t { fpNone, fpBottom, fpTop, fpLeft, fpRight, fpFloating, fpMulti };
+enum TRecState : uint8_t {
+    rcNone, rcLoading, rcRecReady, rcPlayReady, rcRecording, rcPauseRecording,
+    rcScreenRecording, rcPauseScreenRecording, rcPlaying, rcPausePlaying, rcStop
+};
+
+// A file found when a folder's content is sorted by time.
+struct TFileExtr {
+    QString Name;
+    struct {
+        uint16_t wYear = 0, wMonth = 0, wDayOfWeek = 0, wDay = 0;
+        uint16_t wHour = 0, wMinute = 0, wSecond = 0, wMilliseconds = 0;
+    } SystemTime;
+};
+
+// Colours are red + 256 * green + 65536 * blue.
+constexpr uint32_t RGBColor(int r, int g, int b) { return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16; }
+constexpr int ColorTableSize = 17;
+constexpr int AutoPenColorIndex = 16;
+extern const std::array<uint32_t, ColorTableSize> PenColorTable;
+extern const std::array<uint32_t, ColorTableSize> NoteColorTable;
+extern const std::array<const char *, ColorTableSize> ColorNames;
+
+// Button-picture names: rows are the states, columns the buttons.
+struct TImageTable {
+    int Rows;
+    int Cols;
+    const char *const *Names;  // Rows * Cols, row by row
+    const char *At(int row, int col) const { return Names[row * Cols + col]; }
+};
+extern const TImageTable PaperImages, PenColorImages, FigureImages, FigureImagesNoBrush,
+    EraserImages, EraserSizeImages, ZoomImages, WinModeImages, SelectImages, PageImages;
+// Every table above, for code that needs all picture names.
+extern const std::array<const TImageTable *, 10> AllImageTables;
+
+struct TDocState {
+    uint8_t HasFile = 0;
+    std::string FileName;  // at most 255 characters
+    bool Modified = false;
+};
+
+// The screen recorder's exports (C linkage in the library).
+using TStartEnc = int (*)(const char *path, int quality);
+using TEncCall = int (*)();
+
+extern TInfo Info;
+extern QString TempDir, WorkDir, SaveDir, CacheDir;
+extern int CurrentPenWidth;
+extern QStringList GalleryList;
+extern TDocState DocState;
+extern TStartEnc StartEnc;
+extern TEncCall PauseEnc, ResumeEnc, EndEnc;
+extern void *EncoderLibrary;  // nullptr: not loaded
+extern TObjectList<TEventMaster> CopyList;
+extern int PasteCount;
+extern QStringList NoteList, CacheNoteList;
+extern QStringList AudioDeviceNames, VideoDeviceNames;
+extern double MediaPos;
+extern int RecordStartNote, RecordFirstEventIndex;
+extern int LanguageID;
+extern QString UpdateServerURL;
+extern bool ProgramClosing, UpdateAvailable, UpdateAccepted;
+extern int SavedFloatingLeft;
+extern bool BoardAwayForPrint;
+extern TToolPosition ToolPosBeforeMulti;
+extern QString ContentsFileName;
+extern std::string ScreenRecFileName;
+extern QString RecClockText;
+extern bool SpotWasOpen, WarpWasOpen;
+extern QStringList StrDataList;

@@ -1,0 +1,20 @@
+#include "platform/trace.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace scrivo {
+
+bool TraceEnabled()
+{
+    static const bool on = std::getenv("SCRIVO_TRACE") != nullptr;
+    return on;
+}
+
+void Trace(const char *line)
+{
+    if (TraceEnabled())
+        std::fprintf(stderr, "%s\n", line);
+}
+
+} // namespace scrivo

@@ -1,0 +1,6 @@
+#pragma once
+// Trace lines go to stderr, and only when SCRIVO_TRACE is set.
+namespace scrivo {
+void Trace(const char *line);
+bool TraceEnabled();
+}

@@ -1,0 +1,34 @@
+#include "tests/common/test_env.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdlib>
+
+namespace testenv {
+
+QString isolateHome()
+{
+    static QTemporaryDir *root = nullptr;
+    if (!root) {
+        root = new QTemporaryDir();
+        root->setAutoRemove(true);
+    }
+    static int n = 0;
+    const QString home = root->filePath(QStringLiteral("home%1").arg(++n));
+    QDir().mkpath(home + "/Documents");
+    QDir().mkpath(home + "/.local/share");
+    QDir().mkpath(home + "/.config");
+    QDir().mkpath(home + "/.cache");
+    QDir().mkpath(home + "/run");
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    setenv("HOME", home.toLocal8Bit().constData(), 1);
+    setenv("XDG_DATA_HOME", (home + "/.local/share").toLocal8Bit().constData(), 1);
+    setenv("XDG_CONFIG_HOME", (home + "/.config").toLocal8Bit().constData(), 1);
+    setenv("XDG_CACHE_HOME", (home + "/.cache").toLocal8Bit().constData(), 1);
+    setenv("XDG_DOCUMENTS_DIR", (home + "/Documents").toLocal8Bit().constData(), 1);
+    setenv("XDG_RUNTIME_DIR", (home + "/run").toLocal8Bit().constData(), 1);
+    return home;
+}
+
+} // namespace testenv

@@ -1,0 +1,17 @@
+// Test entry: one QApplication for the whole run. Widget tests use the X
+// server started by scripts/test; without a display Qt draws offscreen.
+#include <QApplication>
+#include <gtest/gtest.h>
+#include <cstdlib>
+
+#include "tests/common/test_env.h"
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM"))
+        setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
+    testenv::isolateHome();
+    QApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}

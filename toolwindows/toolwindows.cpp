@@ -1,0 +1,1 @@
+#include "toolwindows/toolwindows.h"
