@@ -41,6 +41,25 @@ bool SlotHasRoom(int slot)
     return slot >= 0 && slot < SlotCount && EMList[slot].Count() < MaxEventsPerSlot;
 }
 
+TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const std::string &pageFileName,
+                             float scale, uint16_t vScroll, uint16_t hScroll)
+{
+    if (!SlotHasRoom(slot))
+        return nullptr;
+    auto *em = new TEventMaster;
+    em->MediaPos = static_cast<float>(mediaPos);
+    em->Kind = kind;
+    em->StrData = NoStrData;
+    em->EventID = static_cast<uint16_t>(EMList[slot].Count());
+    em->Scale = scale;
+    em->VScroll = vScroll;
+    em->HScroll = hScroll;
+    em->TouchIndex = static_cast<uint8_t>(slot);
+    em->NoteName = pageFileName.substr(0, pageFileName.find('.')).substr(0, NoteNameCapacity);
+    EMList[slot].Add(em);
+    return em;
+}
+
 bool IsAnyTouchDrawing()
 {
     for (bool b : TouchDrawing) {

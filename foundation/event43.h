@@ -155,6 +155,12 @@ extern TObjectList<TErasePoints> DeskEraserPoints;
 void ClearSlotLists();
 // True when the slot may take another event (EventID stays within 16 bits).
 bool SlotHasRoom(int slot);
+// Appends a new event master to the slot with the fields every new event gets:
+// EventID = the slot's count, MediaPos = the global recording time, NoteName =
+// the page file name up to its first '.', cut to 21 characters. Returns nullptr
+// (and adds nothing) when the slot is out of range or already holds 65 536 events.
+TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const std::string &pageFileName,
+                             float scale, uint16_t vScroll, uint16_t hScroll);
 
 bool IsAnyTouchDrawing();
 int IntMin(int a, int b);

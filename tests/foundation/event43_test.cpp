@@ -133,6 +133,26 @@ TEST_F(ModelTest, TouchDrawingAndSlotRoom)
     EXPECT_FALSE(SlotHasRoom(-1));
 }
 
+TEST_F(ModelTest, NewEventMasterNumbersEventsAndStopsAtTheIdRange)
+{
+    TEventMaster *a = NewEventMaster(4, ekFree, 1.25, "d0003.jpg", 2.0f, 7, 9);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->EventID, 0);
+    EXPECT_EQ(a->TouchIndex, 4);
+    EXPECT_EQ(a->NoteName, "d0003");
+    EXPECT_EQ(a->StrData, NoStrData);
+    EXPECT_FLOAT_EQ(a->MediaPos, 1.25f);
+    EXPECT_EQ(NewEventMaster(4, ekLine, 0, "a_very_long_page_file_name_here.bmp", 1, 0, 0)->NoteName,
+              "a_very_long_page_file");
+    EXPECT_EQ(NewEventMaster(11, ekFree, 0, "x", 1, 0, 0), nullptr);
+
+    while (EMList[1].Count() < MaxEventsPerSlot)
+        ASSERT_NE(NewEventMaster(1, ekFree, 0, "p", 1, 0, 0), nullptr);
+    EXPECT_EQ(EMList[1].Last()->EventID, 65535);
+    EXPECT_EQ(NewEventMaster(1, ekFree, 0, "p", 1, 0, 0), nullptr);  // no wrap to 0
+    EXPECT_EQ(EMList[1].Count(), MaxEventsPerSlot);
+}
+
 TEST(TypesTest, ColourTables)
 {
     EXPECT_EQ(PenColorTable[10], RGBColor(1, 255, 0));  // Lime is (1, 255, 0)
