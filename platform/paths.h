@@ -1,0 +1,25 @@
+#pragma once
+// Where the programs find their data and keep the user's files.
+#include <QString>
+
+namespace scrivo::paths {
+// Folder of the running executable, with a final '/'.
+QString ProgramDir();
+// Read-only program data: <prefix>/share/scrivo (or the build tree's copy), final '/'.
+QString DataDir();
+QString LanguageDir();        // DataDir() + "Language/"
+// The user's documents folder (XDG documents, else ~/Documents), final '/'.
+QString DocumentsDir();
+// The user's writable data folder for this program (server lists, updater copies), final '/'.
+QString UserDataDir();
+// Private per-user base for work folders: 0700, owned by this user, checked
+// each time (a folder of another owner or a link is refused and a fresh one
+// made); final '/'. Empty when no safe folder can be had.
+QString PrivateTempBase();
+// Private per-user folder for the local message sockets (0700), final '/'.
+QString RuntimeDir();
+// True when path lies inside base (after resolving "." and ".."; links are not followed).
+bool IsInside(const QString &path, const QString &base);
+// A plain file name: not empty, no separators, not "." or "..", no NUL.
+bool IsPlainName(const QString &name);
+}
