@@ -1,0 +1,155 @@
+// Work folders, folder deletion and time stamps.
+#include "foundation/sysutils.h"
+#include "foundation/types.h"
+#include "platform/paths.h"
+#include "platform/trace.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+QString WithoutFinalSlash(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return path;
+}
+
+QString CleanAbsolute(const QString &path) { return QDir::cleanPath(QDir::current().absoluteFilePath(path)); }
+
+bool RemoveEntry(int dirFd, const char *name);
+
+// Removes everything inside the open folder; closes fd.
+bool EmptyFolder(int fd)
+{
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return false;
+    }
+    std::vector<std::string> names;
+    while (const dirent *e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..")
+            names.push_back(n);
+    }
+    bool ok = true;
+    for (const std::string &n : names)
+        ok = RemoveEntry(::dirfd(d), n.c_str()) && ok;
+    ::closedir(d);
+    return ok;
+}
+
+// Removes one entry of an open folder; a folder with its content, anything
+// else (links included) as itself. Nothing is ever reached through a link.
+bool RemoveEntry(int dirFd, const char *name)
+{
+    struct stat st {};
+    if (::fstatat(dirFd, name, &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    if (!S_ISDIR(st.st_mode))
+        return ::unlinkat(dirFd, name, 0) == 0;
+    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool emptied = EmptyFolder(fd);
+    return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 && emptied;
+}
+
+bool Exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+} // namespace
+
+void InitTempDir() { TempDir = scrivo::paths::PrivateTempBase().trimmed(); }
+
+QString RecreateWorkFolder(const QString &folderName, const char *message)
+{
+    const QString base = scrivo::paths::PrivateTempBase();
+    if (base.isEmpty() || TempDir.isEmpty() || CleanAbsolute(TempDir) != CleanAbsolute(base)
+        || !scrivo::paths::IsPlainName(folderName))
+        throw EWorkAreaError(message);
+    const QString path = CleanAbsolute(base) + u'/' + folderName;
+    if (Exists(path))
+        DeleteFolderTree(path);
+    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+        throw EWorkAreaError(message);
+    return path + u'/';
+}
+
+void CreateWorkAreas()
+{
+    WorkDir = RecreateWorkFolder(QString::fromLatin1(WorkFolderName), WorkAreaErrorText);
+    SaveDir = RecreateWorkFolder(QString::fromLatin1(SaveFolderName), WorkAreaErrorText);
+    CacheDir = RecreateWorkFolder(QString::fromLatin1(CacheFolderName), CacheAreaErrorText);
+}
+
+bool DeleteFolderTree(const QString &folder)
+{
+    const QString base = scrivo::paths::PrivateTempBase();
+    const QString path = WithoutFinalSlash(folder);
+    if (base.isEmpty() || !scrivo::paths::IsInside(path, base)) {
+        scrivo::Trace(("DeleteFolderTree: refused " + QFile::encodeName(folder)).constData());
+        return false;
+    }
+    const QString cleanBase = CleanAbsolute(base);
+    const QStringList parts = CleanAbsolute(path).mid(cleanBase.size() + 1).split(u'/', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return false;
+    // Walk down from the base one folder at a time, refusing links on the way.
+    int fd = ::open(QFile::encodeName(cleanBase).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    for (int i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
+        const int next = ::openat(fd, QFile::encodeName(parts[i]).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        ::close(fd);
+        fd = next;
+    }
+    if (fd < 0)
+        return false;
+    const bool ok = RemoveEntry(fd, QFile::encodeName(parts.last()).constData());
+    ::close(fd);
+    return ok;
+}
+
+void DeleteFolderFiles(const QString &folder)
+{
+    const int fd = ::open(QFile::encodeName(WithoutFinalSlash(folder)).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    DIR *d = ::fdopendir(fd);
+    if (!d) {
+        ::close(fd);
+        return;
+    }
+    std::vector<std::string> names;
+    while (const dirent *e = ::readdir(d))
+        names.emplace_back(e->d_name);
+    for (const std::string &n : names) {
+        struct stat st {};
+        if (n != "." && n != ".." && ::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+            && !S_ISDIR(st.st_mode))
+            ::unlinkat(::dirfd(d), n.c_str(), 0);
+    }
+    ::closedir(d);
+}
+
+QString DateTimeStamp(const QDateTime &time)
+{
+    const QDate d = time.date();
+    const QTime t = time.time();
+    return QString::asprintf("%02d%02d%02d%02d%02d%02d%03d", ((d.year() % 100) + 100) % 100, d.month(), d.day(),
+                             t.hour(), t.minute(), t.second(), t.msec());
+}

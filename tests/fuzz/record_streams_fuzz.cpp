@@ -1,0 +1,171 @@
+// fuzz-sources: foundation/record_streams.cpp foundation/old_records.cpp foundation/event43.cpp platform/trace.cpp
+// Loads arbitrary bytes into every record stream, navigates with steps taken
+// from the data, turns each record into model objects and back, and reads the
+// bytes as a slot's six record files.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "foundation/event43.h"
+#include "foundation/old_records.h"
+#include "foundation/record_streams.h"
+
+namespace {
+
+void Check(bool ok)
+{
+    if (!ok)
+        __builtin_trap();
+}
+
+template <class R>
+std::vector<uint8_t> Encoded(const R &r)
+{
+    std::vector<uint8_t> b(size_t(R::RecordSize), 0xA5);
+    r.Encode(b.data());
+    return b;
+}
+
+// Encoding a decoded record is stable: a second decode and encode gives the same bytes.
+template <class R>
+void CheckStable(const R &r)
+{
+    const std::vector<uint8_t> once = Encoded(r);
+    Check(Encoded(R::Decode(once.data())) == once);
+}
+
+// Record -> model object -> record -> object gives the same bytes from the second step on.
+template <class R, class ToObject>
+void CheckModelTrip(const R &r, ToObject toObject)
+{
+    CheckStable(r);
+    const auto second = ToRecord(toObject(r));
+    Check(Encoded(ToRecord(toObject(second))) == Encoded(second));
+}
+
+struct Cursor {
+    const uint8_t *data;
+    size_t size;
+    size_t at = 0;
+    uint8_t Byte() { return at < size ? data[at++] : 0; }
+    int Int()
+    {
+        uint32_t v = 0;
+        for (int i = 0; i < 4; ++i)
+            v = v << 8 | Byte();
+        int r;
+        std::memcpy(&r, &v, sizeof r);
+        return r;
+    }
+};
+
+template <class Storage, class Visit>
+void Exercise(const uint8_t *data, size_t size, Visit visit)
+{
+    Storage s;
+    s.LoadFromBuffer(data, size);
+    Cursor c{data, size};
+    for (int step = 0; step < 48 && c.at < size; ++step) {
+        switch (c.Byte() % 6) {
+        case 0: s.GoFirst(); break;
+        case 1: s.GoNext(); break;
+        case 2: s.GoPrev(); break;
+        case 3: s.GoLast(); break;
+        case 4: s.SetCurrRec(c.Int()); break;
+        case 5: s.EventClear(); s.LoadFromBuffer(data, size); break;
+        }
+        Check(s.GetPosition() >= 0);
+        Check(s.CurrRec() >= 1);
+        visit(s);
+    }
+    s.GoFirst();
+    const int n = s.RecCount();
+    Check(int64_t(n) * s.RecSize() <= int64_t(size));
+    for (int i = 0; i < n; ++i) {
+        visit(s);
+        s.GoNext();
+    }
+    Check(n == 0 || s.CurrRec() == n);
+}
+
+// A fresh private folder per input, on tmpfs when there is one (renames over
+// files on disk are flushed and slow); removed again after the input.
+std::string MakeFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
+                                           ? std::filesystem::path("/dev/shm")
+                                           : std::filesystem::temp_directory_path();
+    std::string templ = (base / "record_fuzz_XXXXXX").string();
+    Check(mkdtemp(templ.data()) != nullptr);
+    return templ;
+}
+
+// The same bytes as all six files of slot 1, read into the lists and written back.
+void ExerciseSlotFiles(const uint8_t *data, size_t size)
+{
+    const std::string folder = MakeFolder();
+    TEMStorage raw;
+    raw.LoadFromBuffer(data, size);
+    for (int k = 0; k < RecordKindCount; ++k)
+        Check(raw.SaveRecToFile(folder + "/" + RecordFileName(TRecordKind(k), 1)));
+    ClearSlotLists();
+    ReadSlotFiles(folder, 1, size % 2 == 1);
+    for (const TEventMaster *m : EMList[1])
+        Check(m->TouchIndex == 1 && m->Kind < EventKindCount && m->NoteName.size() <= 21);
+    for (const TModifyEvent *m : ModifyEventList[1])
+        Check(m->TouchIndex < SlotCount);
+    for (const TEventMaster *m : EMList[1])
+        FindEventDetail(m);
+    for (const TModifyEvent *m : ModifyEventList[1])
+        FindModifiedDetail(m);
+    for (const TEventDetailSub *sub : EDSubList[1])
+        FindErasedDetail(sub);
+    Check(WriteSlotFiles(folder, 1));
+    ClearSlotLists();
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    Exercise<TEMStorage>(data, size, [](TEMStorage &s) { CheckModelTrip(s.EMInfo, [](const auto &r) { return ToMaster(r); }); });
+    Exercise<TEMStorage432>(data, size, [](TEMStorage432 &s) {
+        CheckStable(s.EMInfo);
+        const TEventMaster m = ToMaster(s.EMInfo);
+        Check(m.NoteName.size() <= 17);
+        CheckModelTrip(ToRecord(m), [](const auto &r) { return ToMaster(r); });
+    });
+    Exercise<TEDStorage>(data, size, [](TEDStorage &s) { CheckModelTrip(s.EDInfo, [](const auto &r) { return ToDetail(r); }); });
+    Exercise<TFreePenStorage>(data, size, [](TFreePenStorage &s) {
+        CheckModelTrip(s.FreePenInfo, [](const auto &r) { return ToFreePenPoints(r); });
+    });
+    Exercise<TModifyEventStorage>(data, size, [](TModifyEventStorage &s) {
+        CheckModelTrip(s.ModifyEventInfo, [](const auto &r) { return ToModifyEvent(r); });
+    });
+    Exercise<TErasePointsStorage>(data, size, [](TErasePointsStorage &s) {
+        CheckModelTrip(s.ErasePointsInfo, [](const auto &r) { return ToErasePoints(r); });
+    });
+    Exercise<TEDSubStorage>(data, size, [](TEDSubStorage &s) {
+        CheckModelTrip(s.EDSubInfo, [](const auto &r) { return ToDetailSub(r); });
+    });
+    Exercise<TDrawStorage>(data, size, [](TDrawStorage &s) { CheckStable(s.DrawInfo); });
+    Exercise<TPtsStorage>(data, size, [](TPtsStorage &s) {
+        CheckStable(s.PtsInfo);
+        uint8_t ext[10];
+        DoubleToExtended(s.PtsInfo.Press, ext);
+        const double back = ExtendedToDouble(ext);
+        Check(back == s.PtsInfo.Press || (back != back && s.PtsInfo.Press != s.PtsInfo.Press));
+    });
+    if (size <= 1024)
+        ExerciseSlotFiles(data, size);
+    return 0;
+}
