@@ -1,0 +1,293 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QScreen>
+#include <cstdlib>
+#include <ctime>
+#include <exception>
+
+#include "canvas/canvas.h"
+#include "canvas/canvas_pending.h"
+#include "canvas/external_libs.h"
+#include "foundation/language.h"
+#include "foundation/printer_helpers.h"
+#include "foundation/sysutils.h"
+#include "foundation/texts.h"
+#include "platform/paths.h"
+#include "platform/resources.h"
+#include "platform/trace.h"
+#include "toolwindows/float_color.h"
+#include "toolwindows/float_eraser.h"
+#include "toolwindows/float_figure.h"
+#include "toolwindows/float_main.h"
+#include "toolwindows/float_note.h"
+#include "toolwindows/float_pen.h"
+#include "toolwindows/float_rec.h"
+#include "toolwindows/float_zoom.h"
+#include "toolwindows/form_factory.h"
+#include "toolwindows/splash.h"
+#include "toolwindows/update_thread.h"
+
+namespace {
+
+const char kUpdaterName[] = "AutoUpdate";
+const char kBuiltInUpdateServer[] = "https://update.scrivo.example/";
+
+} // namespace
+
+QString DefaultUpdateServer()
+{
+    QString s = qEnvironmentVariable("SCRIVO_UPDATE_SERVER");
+    if (s.isEmpty())
+        s = QString::fromLatin1(kBuiltInUpdateServer);
+    if (!s.endsWith(QLatin1Char('/')))
+        s += QLatin1Char('/');
+    return s;
+}
+
+QRect TfrmCanvas::BoardScreenRect()
+{
+    QScreen *s = QGuiApplication::primaryScreen();
+    if (!s)
+        return QRect(0, 0, 1024, 768);
+    const int w = (QGuiApplication::screens().size() > 1 && Info.UseDual) ? s->virtualGeometry().width()
+                                                                          : s->geometry().width();
+    return QRect(0, 0, w, s->geometry().height());
+}
+
+void TfrmCanvas::FormCreate()
+{
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+    ReadConfig();
+    SelectLanguage();
+    setWindowTitle(QStringLiteral("Scrivo"));
+    FirstShow = true;
+    ProgramClosing = false;
+    tmrGesture->setInterval(200);
+    img1->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("Logo1")));
+    img2->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("Logo2")));
+}
+
+void TfrmCanvas::FormShow()
+{
+    if (!FirstShow || inFirstShow_)
+        return;
+    inFirstShow_ = true;
+    QString failure;
+    try {
+        FirstShowSteps();
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    } catch (...) {
+        failure = QStringLiteral("Unknown error");
+    }
+    FinishFirstShow();
+    inFirstShow_ = false;
+    if (!failure.isEmpty())
+        DisplayMsg(failure, 16, 0);
+}
+
+void TfrmCanvas::FirstShowSteps()
+{
+    SwitchToVirtualPrinter();
+    SetBGScale(1.0f);
+    VTouchIndex.fill(-1);
+    bMouseDrawing = false;
+    ApplyLanguageFont(this);
+    ClearSlotLists();
+    LoadCustomCursors();
+    SetMenuCaptions();
+    RefreshButtonHints();
+    AudioDeviceNames.clear();
+    VideoDeviceNames.clear();
+    EnumDeviceNames(dcAudioInput, AudioDeviceNames);
+    EnumDeviceNames(dcVideoInput, VideoDeviceNames);
+    VideoCap = new TVideoCap(Handle());
+
+    CreateForm(frmSplash)->show();
+    QCoreApplication::processEvents();
+
+    CreateForm(frmFloatColor);
+    CreateForm(frmFloatPen);
+    CreateForm(frmFloatFigure);
+    CreateForm(frmFloatEraser);
+    CreateForm(frmFloatNote);
+    CreateForm(frmFloatRec);
+    CreateForm(frmFloatZoom);
+    CreateForm(frmFloatMain);
+
+    frmFloatMain->mnuGesture->setChecked(Info.GestureMode);
+    mnuGesture->setChecked(false);
+    mnuLanguage->setVisible(false);
+    frmFloatMain->mnuLanguage->setVisible(false);
+
+    const auto bg = [](QLabel *l) { l->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("topbottom_bg"))); };
+    bg(Image2);
+    Image1->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("leftright_bg")));
+    const auto set = [this](std::initializer_list<TPngImageButton *> bs, const char *n, const char *h,
+                            const char *d, const char *p) {
+        for (TPngImageButton *b : bs)
+            SetButtonImages(b, QString::fromLatin1(n), QString::fromLatin1(h), d ? QString::fromLatin1(d) : QString(),
+                            QString::fromLatin1(p));
+    };
+    set({btnPaper, btnPaperLR}, "addnote", "AddNote_over", nullptr, "AddNote_Down");
+    set({btnSwapMode, btnSwapModeLR}, "winmode", "winmode_over", nullptr, "winmode_Down");
+    set({btnEraser, btnEraserLR}, "eraserall", "eraserall_over", nullptr, "eraserall_Down");
+    set({btnPrev, btnPrevLR}, "prevnote", "prevnote_over", "prevnote_disable", "prevnote_Down");
+    set({btnNext, btnNextLR}, "nextnote", "nextnote_over", "nextnote_disable", "nextnote_Down");
+    set({btnPaperList, btnPaperListLR}, "notelist", "notelist_over", nullptr, "notelist_Down");
+    set({btnUndo, btnUndoLR}, "undo", "undo_over", "undo_disable", "undo_Down");
+    set({btnRedo, btnRedoLR}, "redo", "redo_over", "redo_disable", "redo_Down");
+    set({btnRec, btnRecLR}, "rec", "rec_over", "rec_disable", "rec_Down");
+    set({btnStop, btnStopLR}, "stop", "stop_over", "stop_disable", "stop_Down");
+    set({btnViewVideo, btnViewVideoLR}, "viewvideo", "viewvideo_over", "viewvideo_disable", "viewvideo_Down");
+    for (int u = 0; u < 4; ++u) {
+        set({btnFigureUserUp[size_t(u)]}, "b", "b_over", "b", "b_down");
+        set({btnEraserUser[size_t(u)]}, "ERASERALL", "ERASERALL_over", nullptr, "ERASERALL_down");
+        set({btnRectEraserUser[size_t(u)]}, "ERASERAREA", "ERASERAREA_over", nullptr, "ERASERAREA_down");
+        bg(ImageUser[size_t(u)]);
+        bg(ImageSection[size_t(u)]);
+    }
+
+    N8->setVisible(true);
+    mnuSendFile->setVisible(true);
+    frmFloatMain->N8->setVisible(true);
+    frmFloatMain->mnuSendFile->setVisible(true);
+    if (SystemDefaultLanguageID() == 1065)
+        frmFloatMain->mnuMenu->setLayoutDirection(Qt::RightToLeft);
+
+    ChangePenWidthRes();
+
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
+                                                          : QRect(0, 0, 1024, 768);
+    if (Info.FloatingX < -frmFloatMain->width() || Info.FloatingY < -frmFloatMain->height()) {
+        Info.FloatingX = screen.width() - 239;
+        Info.FloatingY = 27;
+    }
+    frmFloatMain->move(Info.FloatingX, Info.FloatingY);
+
+    setGeometry(BoardScreenRect());
+    ScrollBox1->setGeometry(rect());
+    CreateBoardBitmaps();
+    OldFormWidth = width();
+    OldFormHeight = height();
+
+    if (Info.RememberToolPos)
+        SetToolPosition(Info.ToolPos == 0 ? fpFloating : TToolPosition(std::clamp(Info.ToolPos, 0, int(fpMulti))));
+    else if (Info.ToolPos == 0)
+        SetToolPosition(fpFloating);
+    else if (Info.ToolPos >= 1 && Info.ToolPos <= 5)
+        SetToolPosition(TToolPosition(Info.ToolPos));
+
+    scrivo::ext::LoadEncoderLibrary();
+    PrepareNew(QString());
+    trNum = -1;
+
+    TabletPen = std::make_unique<TTabletPen>(Handle());
+    TabletPen->TabletInit(true);
+
+    QCoreApplication::processEvents();
+    RefreshRect(MemBMP.rect());
+    EraserSizeInUse = Info.EraserSize;
+
+    // A newer updater fetched by the update check replaces the installed copy.
+    const QString updater = scrivo::paths::UserDataDir() + QLatin1String(kUpdaterName);
+    const QString fetched = scrivo::paths::UserDataDir() + QStringLiteral("temp/") + QLatin1String(kUpdaterName);
+    if (QFileInfo(fetched).isFile()) {
+        QFile::remove(updater);
+        if (QFile::copy(fetched, updater))
+            QFile::remove(fetched);
+    }
+}
+
+void TfrmCanvas::FinishFirstShow()
+{
+    if (frmSplash) {
+        frmSplash->close();
+        delete frmSplash;
+        frmSplash = nullptr;
+    }
+    DriverHandle = FindSiblingPointerWindow();
+    AnnounceBoardWindow(DriverHandle);
+    scrivo::ext::KavoMouse_RunHook(Handle());
+    StartUpContinue();
+    const QString version = GetWindowsVersionName();
+    if (Info.MultiInputMode && (version == QLatin1String("Win7") || version == QLatin1String("Win8")))
+        ScrollBox1->viewport()->setAttribute(Qt::WA_AcceptTouchEvents);
+
+    for (TPngImageButton *b : {btnUndo, btnRedo, btnUndoLR, btnRedoLR})
+        b->hide();
+    if (frmFloatFigure) {
+        frmFloatFigure->btnUndo->hide();
+        frmFloatFigure->btnRedo->hide();
+    }
+    btnRec->move(btnUndo->x(), btnRec->y());
+    btnStop->move(btnRedo->x(), btnStop->y());
+    btnViewVideo->move(btnStop->x() + btnStop->width(), btnViewVideo->y());
+    btnRecLR->move(btnRecLR->x(), btnUndoLR->y());
+    btnStopLR->move(btnStopLR->x(), btnRedoLR->y());
+    btnViewVideoLR->move(btnViewVideoLR->x(), btnStopLR->y() + btnStopLR->height());
+    FirstShow = false;
+}
+
+void TfrmCanvas::StartUpContinue()
+{
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() > 1 && QFileInfo(args.at(1)).suffix().toUpper() == QLatin1String("VPJ"))
+        OpenProject(args.at(1));
+    StartUpdateCheck();
+}
+
+void TfrmCanvas::StartUpdateCheck()
+{
+    auto *thread = new TUpdateThread(Handle(), true);
+    thread->UpdateServer = DefaultUpdateServer();
+    if (Info.UseDefaultUpdateServer) {
+        thread->isGetList = false;
+        UpdateServerURL = thread->UpdateServer;
+    } else {
+        thread->isGetList = true;
+    }
+    thread->Resume();
+}
+
+bool TfrmCanvas::FormCloseQuery()
+{
+    IgnoreVCNRecording();
+    bool canClose = true;
+    if (DocState.Modified)
+        canClose = ConfirmSave(true);
+    if (UpdateAvailable && UpdateAccepted) {
+        const QString updater = scrivo::paths::UserDataDir() + QLatin1String(kUpdaterName);
+        QProcess::startDetached(updater, {QStringLiteral("1") + UpdateServerURL});
+    }
+    return canClose;
+}
+
+void TfrmCanvas::FormClose()
+{
+    CanvasTeardown();
+    scrivo::ext::KavoMouse_KillHook();
+}
+
+void TfrmCanvas::CanvasTeardown()
+{
+    AnnounceBoardWindow(FindSiblingPointerWindow());
+    MemBMP = QImage();
+    BackBmp = QImage();
+    ClearList();
+    if (TabletPen) {
+        TabletPen->TabletUnInit();
+        TabletPen.reset();
+    }
+    WriteConfig();
+    scrivo::ext::UnloadEncoderLibrary();
+    delete VideoCap;
+    VideoCap = nullptr;
+    AudioDeviceNames.clear();
+    VideoDeviceNames.clear();
+    RestoreDefaultPrinter();
+}

@@ -1,0 +1,175 @@
+// The real program under the X display: first start, a second start handing
+// over its argument, and the close writing the settings.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QColor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
+#include <QScreen>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include "foundation/messages_ids.h"
+#include "platform/ini_file.h"
+#include "platform/single_instance.h"
+#include "tests/common/test_env.h"
+
+namespace {
+
+const QString kBin = QStringLiteral(SCRIVO_BIN_DIR "/Scrivo");
+
+// Waits until cond holds, letting events run; false after timeoutMs.
+template <class F>
+bool WaitFor(F cond, int timeoutMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+class ScrivoProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "needs an X display";
+        home = testenv::isolateHome();
+        env = QProcessEnvironment::systemEnvironment();
+        env.insert("SCRIVO_TRACE", "1");
+        env.insert("QT_QPA_PLATFORM", "xcb");
+    }
+    void TearDown() override
+    {
+        for (QProcess *p : {&first, &second})
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+    }
+    void Start(QProcess &p, const QStringList &args = {})
+    {
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        p.start(kBin, args);
+        ASSERT_TRUE(p.waitForStarted(10000));
+    }
+    QStringList TraceLines(QProcess &p)
+    {
+        trace[&p] += QString::fromUtf8(p.readAllStandardError());
+        return trace[&p].split('\n', Qt::SkipEmptyParts);
+    }
+    // The board of the first instance is up: its window is found and its start-up ended.
+    bool WaitForBoard()
+    {
+        return WaitFor([&] {
+            return FindWindow("TfrmCanvas", QString()) != 0 &&
+                   TraceLines(first).contains("form created: TfrmFloatMain") && BoardPixelIsGreen();
+        });
+    }
+    bool BoardPixelIsGreen()
+    {
+        const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        return QColor::fromRgb(shot.pixel(shot.width() / 2, shot.height() / 2)) == QColor(30, 91, 73);
+    }
+
+    QString home;
+    QProcessEnvironment env;
+    QProcess first, second;
+    std::map<QProcess *, QString> trace;
+};
+
+TEST_F(ScrivoProgram, FirstStartSecondStartAndClose)
+{
+    ASSERT_FALSE(QFile::exists(home + "/Documents/Scrivo/Config.ini"));
+    Start(first);
+    ASSERT_TRUE(WaitForBoard()) << TraceLines(first).join('\n').toStdString();
+
+    // (a) The board covers the screen in blackboard green, and the forms came up in order.
+    const HWND board = FindWindow("TfrmCanvas", QString());
+    ASSERT_NE(board, 0u);
+    EXPECT_EQ(FindWindow("TfrmCanvas", "Scrivo"), board);
+    EXPECT_TRUE(IsWindowVisible(board));
+    // Other tests may briefly put windows on the same display: wait for a clear view.
+    const QColor green(30, 91, 73);
+    QImage shot;
+    const auto covered = [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (const QPoint p : {QPoint(2, 2), QPoint(shot.width() / 2, shot.height() / 2),
+                               QPoint(shot.width() - 3, shot.height() - 3), QPoint(2, shot.height() - 3)})
+            if (QColor::fromRgb(shot.pixel(p)) != green)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(covered));
+    if (qEnvironmentVariableIsSet("SCRIVO_TEST_SHOTS"))
+        shot.save(qEnvironmentVariable("SCRIVO_TEST_SHOTS") + "/first_start.png");
+    // The floating ring stands at the default place, over the board.
+    const QPoint ringCentre(shot.width() - 239 + 92, 27 + 92);
+    EXPECT_NE(QColor::fromRgb(shot.pixel(ringCentre)), green);
+
+    QStringList created;
+    for (const QString &l : TraceLines(first))
+        if (l.startsWith("form created: "))
+            created << l.mid(14);
+    EXPECT_EQ(created, QStringList({"TfrmCanvas", "TfrmMenu", "TfrmSpot", "TfrmWarp", "TfrmMenu_User1",
+                                    "TfrmMenu_User2", "TfrmMenu_User3", "TfrmSplash", "TfrmFloatColor",
+                                    "TfrmFloatPen", "TfrmFloatFigure", "TfrmFloatEraser", "TfrmFloatNote",
+                                    "TfrmFloatRec", "TfrmFloatZoom", "TfrmFloatMain"}));
+
+    // (b) A second start hands over its argument, cut to 255 characters, and ends windowless.
+    const QString longPath = home + "/" + QString(300 - home.size() - 5, QLatin1Char('p')) + ".vpj";
+    ASSERT_EQ(longPath.size(), 300);
+    Start(second, {longPath});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(TraceLines(second).join('\n').contains("form created"));
+    const QString expected = "copydata: kind=1 path=" + longPath.left(255);
+    EXPECT_TRUE(WaitFor([&] { return TraceLines(first).contains(expected); }, 10000))
+        << TraceLines(first).join('\n').toStdString();
+    EXPECT_EQ(FindWindow("TfrmCanvas", QString()), board);
+
+    // (c) Closing the first instance writes every key of Config.ini.
+    SendMessage(board, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(first.waitForFinished(30000));
+    EXPECT_EQ(first.exitCode(), 0);
+    const QString ini = home + "/Documents/Scrivo/Config.ini";
+    ASSERT_TRUE(QFile::exists(ini));
+    TIniFile f(ini);
+    EXPECT_EQ(f.Sections(), QStringList({"Position", "Gallery", "Folder", "Record", "Spot", "Warp", "Note", "Pen",
+                                         "Option", "Upload", "UpdateServer"}));
+    EXPECT_EQ(f.ReadSection("Option"),
+              QStringList({"Eraser", "Record", "UsePenOnlyDrawing", "ShowCursor", "RememberToolPos", "ToolPos",
+                           "ShowImportMsg", "MultiPen", "Language", "GestureMode"}));
+    EXPECT_EQ(f.ReadSection("Record").size(), 11);
+    EXPECT_EQ(f.ReadInteger("Position", "FloatingX", 0), shot.width() - 239);
+    EXPECT_EQ(f.ReadInteger("Position", "FloatingY", 0), 27);
+    EXPECT_EQ(f.ReadInteger("Note", "Color", 0), 16);
+}
+
+TEST_F(ScrivoProgram, SecondStartWithoutABoardEndsSilently)
+{
+    // Another process holds the mutex but has no board window yet.
+    TNamedMutex mutex("Scrivo");
+    ASSERT_TRUE(mutex.Acquire());
+    Start(second, {home + "/a.vpj"});
+    ASSERT_TRUE(second.waitForFinished(30000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_FALSE(TraceLines(second).join('\n').contains("form created"));
+    mutex.Close();
+
+    // Once the mutex is free the program starts normally.
+    Start(first);
+    EXPECT_TRUE(WaitForBoard());
+}
+
+} // namespace

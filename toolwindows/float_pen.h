@@ -1,0 +1,13 @@
+#pragma once
+// The selection and desktop-mode ring of the floating tool bar.
+#include "toolwindows/float_ring.h"
+
+class TfrmFloatPen : public TFloatRing {
+    Q_OBJECT
+public:
+    TfrmFloatPen();
+
+    TPngImageButton *btnSwapModeInteligent, *btnSwapMode, *btnSelect, *btnMoveAll;
+};
+
+extern TfrmFloatPen *frmFloatPen;

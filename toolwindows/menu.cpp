@@ -1,0 +1,7 @@
+#include "toolwindows/menu.h"
+
+TfrmMenu *frmMenu = nullptr;
+
+TfrmMenu::TfrmMenu() : TMenuStrip(QStringLiteral("TfrmMenu"), false)
+{
+}

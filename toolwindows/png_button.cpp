@@ -1,0 +1,103 @@
+#include "toolwindows/png_button.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "platform/resources.h"
+
+TPngImageButton::TPngImageButton(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_Hover);
+}
+
+void TPngImageButton::SetDown(bool d)
+{
+    if (down_ == d)
+        return;
+    down_ = d;
+    update();
+}
+
+void TPngImageButton::LoadPictures(const QString &normal, const QString &hover, const QString &pressed,
+                                   const QString &disabled)
+{
+    if (!normal.isEmpty())
+        normal_ = scrivo::res::LoadPixmap(normal);
+    if (!hover.isEmpty())
+        hover_ = scrivo::res::LoadPixmap(hover);
+    if (!pressed.isEmpty())
+        pressed_ = scrivo::res::LoadPixmap(pressed);
+    if (!disabled.isEmpty())
+        disabled_ = scrivo::res::LoadPixmap(disabled);
+    update();
+}
+
+void TPngImageButton::SetPictures(const QPixmap &normal, const QPixmap &hover, const QPixmap &pressed,
+                                  const QPixmap &disabled)
+{
+    normal_ = normal;
+    hover_ = hover;
+    pressed_ = pressed;
+    if (!disabled.isNull())
+        disabled_ = disabled;
+    update();
+}
+
+const QPixmap &TPngImageButton::CurrentPicture() const
+{
+    if (!isEnabled())
+        return disabled_.isNull() ? normal_ : disabled_;
+    if ((down_ || pressing_) && !pressed_.isNull())
+        return pressed_;
+    if (hovered_ && !hover_.isNull())
+        return hover_;
+    return normal_;
+}
+
+void TPngImageButton::paintEvent(QPaintEvent *)
+{
+    const QPixmap &pm = CurrentPicture();
+    if (pm.isNull())
+        return;
+    QPainter p(this);
+    p.drawPixmap(0, 0, pm);
+}
+
+void TPngImageButton::enterEvent(QEnterEvent *)
+{
+    hovered_ = true;
+    update();
+}
+
+void TPngImageButton::leaveEvent(QEvent *)
+{
+    hovered_ = false;
+    update();
+}
+
+void TPngImageButton::mousePressEvent(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        pressing_ = true;
+        update();
+    }
+    QWidget::mousePressEvent(e);
+}
+
+void TPngImageButton::mouseReleaseEvent(QMouseEvent *e)
+{
+    const bool was = pressing_;
+    pressing_ = false;
+    update();
+    if (was && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        emit clicked(this);
+    QWidget::mouseReleaseEvent(e);
+}
+
+void TPngImageButton::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(e);
+}

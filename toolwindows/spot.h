@@ -1,0 +1,17 @@
+#pragma once
+// The spotlight: a grey veil over the drawing area with one see-through hole.
+#include <QTimer>
+
+#include "platform/form.h"
+#include "toolwindows/png_button.h"
+
+class TfrmSpot : public TForm {
+    Q_OBJECT
+public:
+    TfrmSpot();
+
+    TPngImageButton *btnProp, *btnClose, *btnProp1, *btnClose1;
+    QTimer *Timer1 = nullptr;
+};
+
+extern TfrmSpot *frmSpot;

@@ -1,1 +1,0 @@
-#include "toolwindows/toolwindows.h"

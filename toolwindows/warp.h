@@ -1,0 +1,14 @@
+#pragma once
+// The screen curtain: a grey rectangle that hides part of the screen.
+#include "platform/form.h"
+#include "toolwindows/png_button.h"
+
+class TfrmWarp : public TForm {
+    Q_OBJECT
+public:
+    TfrmWarp();
+
+    TPngImageButton *btnProp, *btnClose, *btnProp1, *btnClose1;
+};
+
+extern TfrmWarp *frmWarp;
