@@ -1,6 +1,5 @@
 #include "canvas/canvas.h"
 
-#include <QActionGroup>
 #include <QCloseEvent>
 #include <QPainter>
 #include <QPaintEvent>
@@ -11,6 +10,7 @@
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_figure.h"
 #include "toolwindows/float_main.h"
+#include "toolwindows/window_utils.h"
 
 TfrmCanvas *frmCanvas = nullptr;
 
@@ -131,31 +131,9 @@ void TfrmCanvas::BuildMenus()
     pm1->addSeparator();
     mnuConfig = item(pm1, "mnuConfig");
     mnuLanguage = sub(pm1, language, "mnuLanguage");
-    static const struct {
-        const char *Name;
-        int Tag;
-        const char *Caption;
-    } kLanguages[] = {
-        {"mnuKOR", 1042, "한국어"},    {"mnuENU", 1033, "English"},   {"mnuJPN", 1041, "日本語"},
-        {"mnuFRA", 1036, "français"},  {"mnuDEU", 1031, "Deutsch"},   {"mnuITA", 1040, "italiano"},
-        {"mnuPTB", 1046, "português"}, {"mnuCHI", 2052, "简体中文 "},  {"mnuESN", 3082, "español"},
-        {"mnuRUS", 1049, "русский"},   {"mnuDAN", 1030, "dansk"},     {"mnuIND", 1057, "Indonesia"},
-        {"mnuBGR", 1026, "български"}, {"mnuPLK", 1045, "polski"},    {"mnuFAR", 1065, "فارسی"},
-        {"mnuLTH", 1063, "Lietuvos"},  {"mnuMNN", 1104, "Монгол"},    {"mnuVIT", 1066, "Việt"},
-        {"mnuCHT", 1028, "繁體中文 "},  {"mnuSVE", 1053, "Svenska"},   {"mnuNON", 2068, "Norsk"},
-        {"mnuFIN", 1035, "Suomi"},     {"mnuCSY", 1029, "čeština"},   {"mnuARA", 1025, "العربية"},
-        {"mnuROM", 1048, "român"},     {"mnuNLD", 1043, "Nederlands"}};
-    auto *group = new QActionGroup(this);
-    for (const auto &l : kLanguages) {
-        QAction *a = language->addAction(QString::fromUtf8(l.Caption));
-        a->setObjectName(QString::fromLatin1(l.Name));
-        a->setData(l.Tag);
-        a->setCheckable(true);
-        if (l.Tag != 1043)
-            group->addAction(a);
+    LanguageItems = AddLanguageItems(language);
+    for (QAction *a : LanguageItems)
         connect(a, &QAction::triggered, this, [this, a] { mnuKORClick(a); });
-        LanguageItems.push_back(a);
-    }
     pm1->addSeparator();
     mnuClose = item(pm1, "mnuClose");
     connect(mnuClose, &QAction::triggered, this, [this] { close(); });

@@ -1,6 +1,5 @@
 #include "toolwindows/float_main.h"
 
-#include <QActionGroup>
 #include <QCursor>
 #include <QMouseEvent>
 
@@ -14,26 +13,11 @@
 #include "toolwindows/float_pen.h"
 #include "toolwindows/float_rec.h"
 #include "toolwindows/float_zoom.h"
+#include "toolwindows/window_utils.h"
 
 TfrmFloatMain *frmFloatMain = nullptr;
 
 namespace {
-
-struct LangItem {
-    const char *Name;
-    int Tag;
-    const char *Caption;
-};
-const LangItem kLanguages[] = {
-    {"mnuKOR", 1042, "한국어"},    {"mnuENU", 1033, "English"},   {"mnuJPN", 1041, "日本語"},
-    {"mnuFRA", 1036, "français"},  {"mnuDEU", 1031, "Deutsch"},   {"mnuITA", 1040, "italiano"},
-    {"mnuPTB", 1046, "português"}, {"mnuCHI", 2052, "简体中文 "},  {"mnuESN", 3082, "español"},
-    {"mnuRUS", 1049, "русский"},   {"mnuDAN", 1030, "dansk"},     {"mnuIND", 1057, "Indonesia"},
-    {"mnuBGR", 1026, "български"}, {"mnuPLK", 1045, "polski"},    {"mnuFAR", 1065, "فارسی"},
-    {"mnuLTH", 1063, "Lietuvos"},  {"mnuMNN", 1104, "Монгол"},    {"mnuVIT", 1066, "Việt"},
-    {"mnuCHT", 1028, "繁體中文 "},  {"mnuSVE", 1053, "Svenska"},   {"mnuNON", 2068, "Norsk"},
-    {"mnuFIN", 1035, "Suomi"},     {"mnuCSY", 1029, "čeština"},   {"mnuARA", 1025, "العربية"},
-    {"mnuROM", 1048, "român"},     {"mnuNLD", 1043, "Nederlands"}};
 
 QAction *Item(QMenu *m, const char *name, int key)
 {
@@ -109,16 +93,7 @@ TfrmFloatMain::TfrmFloatMain() : TFloatRing(QStringLiteral("TfrmFloatMain"), 185
     mnuMenu->addSeparator();
     mnuConfig = Item(mnuMenu, "mnuConfig", 810);
     mnuLanguage = Sub(mnuMenu, language, "mnuLanguage", 817);
-    auto *group = new QActionGroup(this);
-    for (const LangItem &l : kLanguages) {
-        QAction *a = language->addAction(QString::fromUtf8(l.Caption));
-        a->setObjectName(QString::fromLatin1(l.Name));
-        a->setData(l.Tag);
-        a->setCheckable(true);
-        if (l.Tag != 1043)
-            group->addAction(a);
-        LanguageItems.push_back(a);
-    }
+    LanguageItems = AddLanguageItems(language);
     mnuMenu->addSeparator();
     mnuClose = Item(mnuMenu, "mnuClose", 811);
     N8->setVisible(true);
