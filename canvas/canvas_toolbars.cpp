@@ -42,11 +42,7 @@ bool SeveralMonitors()
 
 TPngImageButton *Button(QWidget *parent, const char *name, int left, int top, int w, int h, int tag = 0)
 {
-    auto *b = new TPngImageButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, top, w, h);
-    b->Tag = tag;
-    return b;
+    return TPngImageButton::Make(parent, name, left, top, w, h, tag);
 }
 
 QLabel *Picture(QWidget *parent, const char *name, const QRect &r, bool stretch)

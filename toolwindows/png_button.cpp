@@ -11,6 +11,16 @@ TPngImageButton::TPngImageButton(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_Hover);
 }
 
+TPngImageButton *TPngImageButton::Make(QWidget *parent, const char *name, int left, int top, int width, int height,
+                                       int tag)
+{
+    auto *b = new TPngImageButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setGeometry(left, top, width, height);
+    b->Tag = tag;
+    return b;
+}
+
 void TPngImageButton::SetDown(bool d)
 {
     if (down_ == d)

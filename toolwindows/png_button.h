@@ -9,6 +9,9 @@ class TPngImageButton : public QWidget {
     Q_OBJECT
 public:
     explicit TPngImageButton(QWidget *parent = nullptr);
+    // A named button at a place of its parent.
+    static TPngImageButton *Make(QWidget *parent, const char *name, int left, int top, int width, int height,
+                                 int tag = 0);
 
     int Tag = 0;
 
