@@ -4,6 +4,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace scrivo::cp {
@@ -50,25 +51,19 @@ int Utf8Length(unsigned char lead)
     return 1;
 }
 
-} // namespace
-
-std::string ToAnsi(const QString &s)
+// Runs the whole input through the converter. At a sequence it cannot
+// convert, onBad(src, srcLeft, out) appends a stand-in and returns how many
+// input bytes it used; the conversion goes on after them.
+template <class OnBad>
+std::string Convert(Converter &conv, const char *data, size_t size, OnBad onBad)
 {
     std::string out;
-    if (s.isEmpty())
-        return out;
-    thread_local Converter conv(kCodePage, "UTF-8");
-    QByteArray in = s.toUtf8();
-    out.reserve(static_cast<size_t>(s.size()));
-    if (!conv.ok()) {
-        for (QChar c : s)
-            out.push_back(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
-        return out;
-    }
-    iconv_t cd = conv.get();
+    out.reserve(size * 2);
+    std::string in(data, size);  // iconv takes a non-const source
     char *src = in.data();
-    size_t srcLeft = static_cast<size_t>(in.size());
-    char buf[256];
+    size_t srcLeft = in.size();
+    iconv_t cd = conv.get();
+    char buf[512];
     while (srcLeft > 0) {
         char *dst = buf;
         size_t dstLeft = sizeof buf;
@@ -78,22 +73,41 @@ std::string ToAnsi(const QString &s)
             break;
         if (errno == E2BIG)
             continue;
-        // Unmappable or broken sequence: one '?' for the character.
-        const unsigned char lead = static_cast<unsigned char>(*src);
-        size_t len = static_cast<size_t>(Utf8Length(lead));
-        if (len > srcLeft)
-            len = srcLeft;
-        if (len == 2) {
-            const unsigned cp = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(src[1]) & 0x3Fu);
-            out.push_back(IsUnassigned(cp) ? static_cast<char>(cp) : '?');
-        } else {
-            out.push_back('?');
-        }
-        src += len;
-        srcLeft -= len;
+        const size_t used = std::min(onBad(src, srcLeft, out), srcLeft);
+        src += used;
+        srcLeft -= used;
         cd = conv.get();
     }
     return out;
+}
+
+} // namespace
+
+std::string ToAnsi(const QString &s)
+{
+    if (s.isEmpty())
+        return {};
+    thread_local Converter conv(kCodePage, "UTF-8");
+    if (!conv.ok()) {
+        std::string out;
+        for (QChar c : s)
+            out.push_back(c.unicode() < 0x80 ? static_cast<char>(c.unicode()) : '?');
+        return out;
+    }
+    const QByteArray in = s.toUtf8();
+    // Unmappable or broken sequence: one '?' for the character.
+    return Convert(conv, in.data(), static_cast<size_t>(in.size()),
+                   [](const char *src, size_t srcLeft, std::string &out) {
+                       const unsigned char lead = static_cast<unsigned char>(*src);
+                       const size_t len = std::min(static_cast<size_t>(Utf8Length(lead)), srcLeft);
+                       if (len == 2) {
+                           const unsigned cp = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(src[1]) & 0x3Fu);
+                           out.push_back(IsUnassigned(cp) ? static_cast<char>(cp) : '?');
+                       } else {
+                           out.push_back('?');
+                       }
+                       return len;
+                   });
 }
 
 QString FromAnsi(std::string_view bytes)
@@ -103,30 +117,15 @@ QString FromAnsi(std::string_view bytes)
     thread_local Converter conv("UTF-8", kCodePage);
     if (!conv.ok())
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(bytes.size() * 2));
-    iconv_t cd = conv.get();
-    QByteArray in(bytes.data(), static_cast<qsizetype>(bytes.size()));
-    char *src = in.data();
-    size_t srcLeft = static_cast<size_t>(in.size());
-    char buf[512];
-    while (srcLeft > 0) {
-        char *dst = buf;
-        size_t dstLeft = sizeof buf;
-        const size_t r = ::iconv(cd, &src, &srcLeft, &dst, &dstLeft);
-        out.append(buf, dst - buf);
-        if (r != static_cast<size_t>(-1))
-            break;
-        if (errno == E2BIG)
-            continue;
-        // An unassigned byte: the C1 control of that number.
-        const unsigned char b = static_cast<unsigned char>(*src);
-        out.append(QString(QChar(static_cast<char16_t>(b))).toUtf8());
-        ++src;
-        --srcLeft;
-        cd = conv.get();
-    }
-    return QString::fromUtf8(out);
+    // An unassigned byte: the C1 control of that number.
+    const std::string out = Convert(conv, bytes.data(), bytes.size(),
+                                    [](const char *src, size_t, std::string &o) {
+                                        const unsigned char b = static_cast<unsigned char>(*src);
+                                        o.push_back(static_cast<char>(0xC0 | (b >> 6)));
+                                        o.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+                                        return size_t(1);
+                                    });
+    return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
 } // namespace scrivo::cp

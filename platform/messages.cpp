@@ -98,23 +98,25 @@ HWND FindLocal(const QString &className, const QString &title)
     return 0;
 }
 
-std::optional<Reply> Query(HWND h, UINT what)
-{
-    Request q;
-    q.kind = Kind::Query;
-    q.target = HandleLocalId(h);
-    q.msg = what;
-    return Call(HandleProcess(h), q, true, DefaultSendTimeoutMs);
-}
-
-LRESULT SendRemote(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs)
+Request MakeRequest(Kind kind, HWND h, UINT msg, WPARAM wParam = 0, LPARAM lParam = 0)
 {
     Request r;
-    r.kind = Kind::Send;
+    r.kind = kind;
     r.target = HandleLocalId(h);
     r.msg = msg;
     r.wParam = wParam;
     r.lParam = lParam;
+    return r;
+}
+
+std::optional<Reply> Query(HWND h, UINT what)
+{
+    return Call(HandleProcess(h), MakeRequest(Kind::Query, h, what), true, DefaultSendTimeoutMs);
+}
+
+LRESULT SendRemote(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs)
+{
+    Request r = MakeRequest(Kind::Send, h, msg, wParam, lParam);
     if (msg == WM_COPYDATA) {
         const auto *cds = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
         if (!cds || cds->cbData > quint32(CopyDataMaxBytes) || (cds->cbData && !cds->lpData))
@@ -258,13 +260,9 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const TMessage m{msg, wParam, lParam, 0};
     if (IsLocal(hwnd))
         return WithForm(hwnd, [&](TForm *f) { QCoreApplication::postEvent(f, new MessageEvent(m)); });
-    Request r;
-    r.kind = Kind::Post;
-    r.target = HandleLocalId(hwnd);
-    r.msg = msg;
-    r.wParam = wParam;
-    r.lParam = lParam;
-    return Call(HandleProcess(hwnd), r, false, DefaultSendTimeoutMs).has_value();
+    return Call(HandleProcess(hwnd), MakeRequest(Kind::Post, hwnd, msg, wParam, lParam), false,
+                DefaultSendTimeoutMs)
+        .has_value();
 }
 
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs)
