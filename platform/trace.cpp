@@ -11,6 +11,12 @@ bool TraceEnabled()
     return on;
 }
 
+void Trace(const char *area, const QString &text)
+{
+    if (TraceEnabled())
+        std::fprintf(stderr, "%s: %s\n", area, text.toUtf8().constData());
+}
+
 void Trace(const char *line)
 {
     if (TraceEnabled())
