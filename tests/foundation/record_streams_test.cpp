@@ -111,31 +111,29 @@ TEventDetailSub SampleSub()
 
 // ---------------------------------------------------------------- golden bytes
 
+// The object's record encodes to the independent writer's bytes, and those
+// bytes decode to the same object.
+template <class R, class M, class ToObject>
+void ExpectGolden(const M &obj, const Bytes &golden, ToObject toObject)
+{
+    EXPECT_EQ(Hex(EncodeOf(ToRecord(obj))), Hex(golden));
+    EXPECT_EQ(toObject(recio::DecodeRecord<R>(golden.data())), obj);
+}
+
 TEST(RecordGolden, EveryLayoutMatchesTheIndependentWriter)
 {
     const TEventMaster m = SampleMaster();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(m))), Hex(fixtures::EMRecord(m)));
-    EXPECT_EQ(ToMaster(recio::DecodeRecord<TEMInfo>(fixtures::EMRecord(m).data())), m);
-
+    ExpectGolden<TEMInfo>(m, fixtures::EMRecord(m), [](const TEMInfo &r) { return ToMaster(r); });
     const TEventDetail d = SampleDetail();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(d))), Hex(fixtures::EDRecord(d)));
-    EXPECT_EQ(ToDetail(recio::DecodeRecord<TEDInfo>(fixtures::EDRecord(d).data())), d);
-
+    ExpectGolden<TEDInfo>(d, fixtures::EDRecord(d), ToDetail);
     const TFreePenPoints p = SamplePoint();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(p))), Hex(fixtures::FreePtsRecord(p)));
-    EXPECT_EQ(ToFreePenPoints(recio::DecodeRecord<TFreePenInfo>(fixtures::FreePtsRecord(p).data())), p);
-
+    ExpectGolden<TFreePenInfo>(p, fixtures::FreePtsRecord(p), ToFreePenPoints);
     const TModifyEvent me = SampleModify();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(me))), Hex(fixtures::ModifyEventRecord(me)));
-    EXPECT_EQ(ToModifyEvent(recio::DecodeRecord<TModifyEventInfo>(fixtures::ModifyEventRecord(me).data())), me);
-
+    ExpectGolden<TModifyEventInfo>(me, fixtures::ModifyEventRecord(me), ToModifyEvent);
     const TErasePoints e = SampleErase();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(e))), Hex(fixtures::ErasePtsRecord(e)));
-    EXPECT_EQ(ToErasePoints(recio::DecodeRecord<TErasePointsInfo>(fixtures::ErasePtsRecord(e).data())), e);
-
+    ExpectGolden<TErasePointsInfo>(e, fixtures::ErasePtsRecord(e), ToErasePoints);
     const TEventDetailSub s = SampleSub();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(s))), Hex(fixtures::EDSubRecord(s)));
-    EXPECT_EQ(ToDetailSub(recio::DecodeRecord<TEDSubInfo>(fixtures::EDSubRecord(s).data())), s);
+    ExpectGolden<TEDSubInfo>(s, fixtures::EDSubRecord(s), ToDetailSub);
 }
 
 TEST(RecordGolden, OlderMasterLayoutMatchesTheIndependentWriter)
