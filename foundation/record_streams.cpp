@@ -1,8 +1,8 @@
 #include "foundation/record_streams.h"
 
 #include <algorithm>
-#include <climits>
 #include <array>
+#include <climits>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +11,7 @@
 #include "platform/trace.h"
 
 namespace fs = std::filesystem;
+
 // ---------------------------------------------------------------- stream
 
 TRecordStream::TRecordStream(int recSize) : recSize_(recSize > 0 ? recSize : 1) {}

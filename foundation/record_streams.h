@@ -2,7 +2,7 @@
 // Record files of the recording model: bare arrays of fixed-size little-endian
 // records (no header; count = size div record size), one file per kind and
 // slot, and the memory streams that write and read them.
-// Plain standard C++ only: the streams are also built into the fuzz target.
+// Standard C++ apart from the trace line (QtCore): also built into the fuzz target.
 #include <array>
 #include <cstddef>
 #include <cstdint>
