@@ -73,6 +73,7 @@ struct TEventMaster {
     uint8_t TouchIndex = 0;
     std::string NoteName;  // at most 21 one-byte characters (system code page)
     TGuid Group{};         // all zero when ungrouped; not stored in files
+    bool operator==(const TEventMaster &) const = default;
 };
 
 struct TEventDetail {
@@ -88,6 +89,7 @@ struct TEventDetail {
     uint16_t NoteHeight = 0;
     bool isTablet = false;
     std::array<TPointF, 4> mRPts{};  // rotated bounding corners in page space; not stored
+    bool operator==(const TEventDetail &) const = default;
 };
 
 struct TFreePenPoints {
@@ -96,6 +98,7 @@ struct TFreePenPoints {
     TMouseBtn MouseAction = mobNone;
     float Press = 0;
     TMyPoint oP, mP;
+    bool operator==(const TFreePenPoints &) const = default;
 };
 
 struct TErasePoints {
@@ -103,6 +106,7 @@ struct TErasePoints {
     TMouseBtn MouseAction = mobNone;
     float MediaPos = 0;
     TMyPoint oP;
+    bool operator==(const TErasePoints &) const = default;
 };
 
 struct TEventDetailSub {
@@ -111,6 +115,7 @@ struct TEventDetailSub {
     TMyRect BoundRF;
     float Angle = 0;
     uint16_t Size = 0;
+    bool operator==(const TEventDetailSub &) const = default;
 };
 
 struct TModifyEvent {
@@ -122,6 +127,7 @@ struct TModifyEvent {
     uint16_t StrData = NoStrData;
     float Angle = 0;
     uint8_t TouchIndex = 0;
+    bool operator==(const TModifyEvent &) const = default;
 };
 
 struct TSelEMInfo {

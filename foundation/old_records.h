@@ -1,7 +1,7 @@
 #pragma once
 // Record files of the older project format: "MainEvt.evt" (one TDrawInfo per
 // event) and "Pts.evt" (one TPtsInfo per stroke point). Only read, to
-// upgrade old projects; plain standard C++ like the current streams.
+// upgrade old projects; the same stream family as the current records.
 #include <array>
 #include <cstdint>
 #include <string>
@@ -17,14 +17,8 @@ enum TDrawTool : uint8_t {
 enum TRecEvent : uint8_t { reNone, reMove, reResize, reRotate };
 enum TMouseAction : uint8_t { makNone, makDown, makMove, makUp };
 
-// The 10-byte x87 extended float of the old files, as a double: NaN and the
-// infinities keep their kind, values beyond the double range become
-// infinities, tiny ones zero.
-double ExtendedToDouble(const uint8_t *p);
-// Exact: every double is an extended value.
-void DoubleToExtended(double v, uint8_t *p);
-
-// A floating rectangle (X, Y, width, height as Single) is TRectF.
+// A floating rectangle (X, Y, width, height as Single) is TRectF; Press of
+// TPtsInfo is a 10-byte extended float (ExtendedToDouble, record_fields.h).
 struct TDrawInfo {
     static constexpr int RecordSize = 723;
     static constexpr int NameCapacity = 255;
@@ -55,10 +49,46 @@ struct TDrawInfo {
     int32_t HScroll = 0;
     std::string BGName;
 
-    void Encode(uint8_t *out) const;
-    static TDrawInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.Kind...);
+        v(1, r.SubKind...);
+        v(2, r.RecEvent...);
+        v(3, r.SubEventID...);
+        v(7, r.EventID...);
+        v(11, r.MediaPos...);
+        v(19, r.NoteBColor...);
+        v(23, r.NoteIndex...);
+        v(27, r.NoteWidth...);
+        v(31, r.NoteHeight...);
+        v(35, r.MouseAction...);
+        v(36, r.isTablet...);
+        v(37, r.osP...);
+        v(45, r.oeP...);
+        v(53, r.msP...);
+        v(61, r.meP...);
+        v(69, r.tmpsP...);
+        v(77, r.tmpeP...);
+        v(85, r.OriginRF...);
+        v(101, r.BoundRF...);
+        v(117, r.oRPts...);
+        v(149, r.mRPts...);
+        v(181, r.PenColor...);
+        v(185, r.PenWidth...);
+        v(189, r.Trans...);
+        v(190, r.PrevAngle...);
+        v(194, r.Angle...);
+        v(198, recio::ShortString<NameCapacity>(r.ImageName)...);
+        v(454, r.Deleted...);
+        v(455, r.BGScale...);
+        v(459, r.VScroll...);
+        v(463, r.HScroll...);
+        v(467, recio::ShortString<NameCapacity>(r.BGName)...);
+    }
     bool operator==(const TDrawInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TDrawInfo>());
 
 struct TPtsInfo {
     static constexpr int RecordSize = 51;
@@ -71,27 +101,31 @@ struct TPtsInfo {
     int32_t mPX = 0, mPY = 0;
     int32_t tmpPX = 0, tmpPY = 0;
 
-    void Encode(uint8_t *out) const;
-    static TPtsInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.ParentNum...);
+        v(4, r.MediaPos...);
+        v(12, r.MouseAction...);
+        v(13, recio::Extended(r.Press)...);
+        v(23, r.PenWidth...);
+        v(27, r.oPX...);
+        v(31, r.oPY...);
+        v(35, r.mPX...);
+        v(39, r.mPY...);
+        v(43, r.tmpPX...);
+        v(47, r.tmpPY...);
+    }
     bool operator==(const TPtsInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TPtsInfo>());
 
-class TDrawStorage : public TRecordStream {
+class TDrawStorage : public TRecordStorage<TDrawInfo> {
 public:
-    TDrawStorage() : TRecordStream(TDrawInfo::RecordSize) {}
-    void SaveRec(const TDrawInfo &rec);
-    TDrawInfo DrawInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { DrawInfo = TDrawInfo::Decode(rec); }
+    TDrawInfo &DrawInfo = held_;
 };
 
-class TPtsStorage : public TRecordStream {
+class TPtsStorage : public TRecordStorage<TPtsInfo> {
 public:
-    TPtsStorage() : TRecordStream(TPtsInfo::RecordSize) {}
-    void SaveRec(const TPtsInfo &rec);
-    TPtsInfo PtsInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { PtsInfo = TPtsInfo::Decode(rec); }
+    TPtsInfo &PtsInfo = held_;
 };

@@ -2,73 +2,26 @@
 // Record files of the recording model: bare arrays of fixed-size little-endian
 // records (no header; count = size div record size), one file per kind and
 // slot, and the memory streams that write and read them.
-// Plain standard C++ only: the streams are also built into the fuzz target.
-#include <bit>
+// Standard C++ apart from the trace line (QtCore): also built into the fuzz target.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "foundation/event43.h"
-
-// Little-endian field access at a byte offset of a record buffer.
-namespace recio {
-inline uint8_t Get8(const uint8_t *p, size_t off) { return p[off]; }
-inline uint16_t Get16(const uint8_t *p, size_t off) { return uint16_t(p[off] | p[off + 1] << 8); }
-inline uint32_t Get32(const uint8_t *p, size_t off)
-{
-    return uint32_t(p[off]) | uint32_t(p[off + 1]) << 8 | uint32_t(p[off + 2]) << 16 |
-           uint32_t(p[off + 3]) << 24;
-}
-inline uint64_t Get64(const uint8_t *p, size_t off)
-{
-    return uint64_t(Get32(p, off)) | uint64_t(Get32(p, off + 4)) << 32;
-}
-inline int32_t GetI32(const uint8_t *p, size_t off) { return std::bit_cast<int32_t>(Get32(p, off)); }
-inline int16_t GetI16(const uint8_t *p, size_t off) { return std::bit_cast<int16_t>(Get16(p, off)); }
-inline float GetF32(const uint8_t *p, size_t off) { return std::bit_cast<float>(Get32(p, off)); }
-inline double GetF64(const uint8_t *p, size_t off) { return std::bit_cast<double>(Get64(p, off)); }
-inline bool GetBool(const uint8_t *p, size_t off) { return p[off] != 0; }
-
-inline void Put8(uint8_t *p, size_t off, uint8_t v) { p[off] = v; }
-inline void Put16(uint8_t *p, size_t off, uint16_t v)
-{
-    p[off] = uint8_t(v);
-    p[off + 1] = uint8_t(v >> 8);
-}
-inline void Put32(uint8_t *p, size_t off, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[off + size_t(i)] = uint8_t(v >> (8 * i));
-}
-inline void Put64(uint8_t *p, size_t off, uint64_t v)
-{
-    Put32(p, off, uint32_t(v));
-    Put32(p, off + 4, uint32_t(v >> 32));
-}
-inline void PutI32(uint8_t *p, size_t off, int32_t v) { Put32(p, off, std::bit_cast<uint32_t>(v)); }
-inline void PutI16(uint8_t *p, size_t off, int16_t v) { Put16(p, off, std::bit_cast<uint16_t>(v)); }
-inline void PutF32(uint8_t *p, size_t off, float v) { Put32(p, off, std::bit_cast<uint32_t>(v)); }
-inline void PutF64(uint8_t *p, size_t off, double v) { Put64(p, off, std::bit_cast<uint64_t>(v)); }
-inline void PutBool(uint8_t *p, size_t off, bool v) { p[off] = v ? 1 : 0; }
-
-// Short string of `capacity` characters: a length byte (clamped to the
-// capacity on both read and write) and the one-byte characters; the bytes
-// after the length are written as zero.
-std::string GetShortString(const uint8_t *p, size_t off, int capacity);
-void PutShortString(uint8_t *p, size_t off, int capacity, const std::string &s);
-
-TMyPoint GetMyPoint(const uint8_t *p, size_t off);
-void PutMyPoint(uint8_t *p, size_t off, const TMyPoint &v);
-TMyRect GetMyRect(const uint8_t *p, size_t off);
-void PutMyRect(uint8_t *p, size_t off, const TMyRect &v);
-} // namespace recio
+#include "foundation/record_fields.h"
 
 // ---------------------------------------------------------------- records
+// Each record lists its fields once (see record_fields.h); the lists drive
+// encoding, decoding and the copies to and from the model objects.
 
-struct TEMInfo {
-    static constexpr int RecordSize = 40;
-    static constexpr int NameCapacity = 21;
+// Event master: TEMInfo, and TEMInfo432 of the builds 4.3.x.0 to 4.3.x.22,
+// which differ only in the capacity of the page name.
+template <int NameCap>
+struct TEventMasterRecord {
+    static constexpr int NameCapacity = NameCap;
+    static constexpr int RecordSize = 18 + NameCap + 1;
     float MediaPos = 0;
     TEventKind Kind = ekNone;
     uint16_t StrData = 0;
@@ -79,29 +32,25 @@ struct TEMInfo {
     uint8_t TouchIndex = 0;
     std::string NoteName;
 
-    void Encode(uint8_t *out) const;  // writes RecordSize bytes
-    static TEMInfo Decode(const uint8_t *in);
-    bool operator==(const TEMInfo &) const = default;
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.MediaPos...);
+        v(4, r.Kind...);
+        v(5, r.StrData...);
+        v(7, r.EventID...);
+        v(9, r.Scale...);
+        v(13, r.VScroll...);
+        v(15, r.HScroll...);
+        v(17, r.TouchIndex...);
+        v(18, recio::ShortString<NameCap>(r.NoteName)...);
+    }
+    bool operator==(const TEventMasterRecord &) const = default;
 };
-
-// Event master of the builds 4.3.x.0 to 4.3.x.22: a 17-character page name.
-struct TEMInfo432 {
-    static constexpr int RecordSize = 36;
-    static constexpr int NameCapacity = 17;
-    float MediaPos = 0;
-    TEventKind Kind = ekNone;
-    uint16_t StrData = 0;
-    uint16_t EventID = 0;
-    float Scale = 0;
-    uint16_t VScroll = 0;
-    uint16_t HScroll = 0;
-    uint8_t TouchIndex = 0;
-    std::string NoteName;
-
-    void Encode(uint8_t *out) const;
-    static TEMInfo432 Decode(const uint8_t *in);
-    bool operator==(const TEMInfo432 &) const = default;
-};
+using TEMInfo = TEventMasterRecord<21>;
+using TEMInfo432 = TEventMasterRecord<17>;
+static_assert(TEMInfo::RecordSize == 40 && recio::FieldsFill<TEMInfo>());
+static_assert(TEMInfo432::RecordSize == 36 && recio::FieldsFill<TEMInfo432>());
 
 struct TEDInfo {
     static constexpr int RecordSize = 75;
@@ -117,10 +66,28 @@ struct TEDInfo {
     uint16_t NoteHeight = 0;
     bool isTablet = false;
 
-    void Encode(uint8_t *out) const;
-    static TEDInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.EventID...);
+        v(2, r.osP...);
+        v(10, r.oeP...);
+        v(18, r.msP...);
+        v(26, r.meP...);
+        v(34, r.OriginRF...);
+        v(46, r.BoundRF...);
+        v(58, r.PenColor...);
+        v(62, r.PenWidth...);
+        v(64, r.Angle...);
+        v(68, r.Deleted...);
+        v(69, r.Transparent...);
+        v(70, r.NoteWidth...);
+        v(72, r.NoteHeight...);
+        v(74, r.isTablet...);
+    }
     bool operator==(const TEDInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TEDInfo>());
 
 struct TFreePenInfo {
     static constexpr int RecordSize = 27;
@@ -130,10 +97,19 @@ struct TFreePenInfo {
     float Press = 0;
     TMyPoint oP, mP;
 
-    void Encode(uint8_t *out) const;
-    static TFreePenInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.EventID...);
+        v(2, r.MediaPos...);
+        v(6, r.MouseAction...);
+        v(7, r.Press...);
+        v(11, r.oP...);
+        v(19, r.mP...);
+    }
     bool operator==(const TFreePenInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TFreePenInfo>());
 
 // Field order on disk differs from TModifyEvent: MediaPos comes first.
 struct TModifyEventInfo {
@@ -147,10 +123,22 @@ struct TModifyEventInfo {
     float Angle = 0;
     uint8_t TouchIndex = 0;
 
-    void Encode(uint8_t *out) const;
-    static TModifyEventInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.MediaPos...);
+        v(4, r.DetailID...);
+        v(6, r.Kind...);
+        v(7, r.BoundRF...);
+        v(19, r.msP...);
+        v(27, r.meP...);
+        v(35, r.StrData...);
+        v(37, r.Angle...);
+        v(41, r.TouchIndex...);
+    }
     bool operator==(const TModifyEventInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TModifyEventInfo>());
 
 struct TErasePointsInfo {
     static constexpr int RecordSize = 15;
@@ -159,10 +147,17 @@ struct TErasePointsInfo {
     float MediaPos = 0;
     TMyPoint oP;
 
-    void Encode(uint8_t *out) const;
-    static TErasePointsInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.EventID...);
+        v(2, r.MouseAction...);
+        v(3, r.MediaPos...);
+        v(7, r.oP...);
+    }
     bool operator==(const TErasePointsInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TErasePointsInfo>());
 
 struct TEDSubInfo {
     static constexpr int RecordSize = 22;
@@ -172,10 +167,18 @@ struct TEDSubInfo {
     float Angle = 0;
     uint16_t Size = 0;
 
-    void Encode(uint8_t *out) const;
-    static TEDSubInfo Decode(const uint8_t *in);
+    template <class V, class... S>
+    static constexpr void Fields(V &v, S &...r)
+    {
+        v(0, r.EventID...);
+        v(2, r.EraseID...);
+        v(4, r.BoundRF...);
+        v(16, r.Angle...);
+        v(20, r.Size...);
+    }
     bool operator==(const TEDSubInfo &) const = default;
 };
+static_assert(recio::FieldsFill<TEDSubInfo>());
 
 // ---------------------------------------------------------------- streams
 
@@ -236,74 +239,59 @@ private:
     int64_t pos_ = 0;
 };
 
-class TEMStorage : public TRecordStream {
+// The stream of one record type; each named stream class below gives the
+// held record its own name.
+template <class R>
+class TRecordStorage : public TRecordStream {
 public:
-    TEMStorage() : TRecordStream(TEMInfo::RecordSize) {}
-    void SaveRec(const TEMInfo &rec);
-    TEMInfo EMInfo;
+    TRecordStorage() : TRecordStream(R::RecordSize) {}
+    // Appends one record at the end of the stream (the position ends there).
+    void SaveRec(const R &rec)
+    {
+        std::array<uint8_t, R::RecordSize> b{};
+        recio::EncodeRecord(rec, b.data());
+        AppendRec(b.data());
+    }
+    const R &Held() const { return held_; }
 
 protected:
-    void DecodeHeld(const uint8_t *rec) override { EMInfo = TEMInfo::Decode(rec); }
+    void DecodeHeld(const uint8_t *rec) override { held_ = recio::DecodeRecord<R>(rec); }
+    R held_;
 };
 
-class TEMStorage432 : public TRecordStream {
+class TEMStorage : public TRecordStorage<TEMInfo> {
 public:
-    TEMStorage432() : TRecordStream(TEMInfo432::RecordSize) {}
-    void SaveRec(const TEMInfo432 &rec);
-    TEMInfo432 EMInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { EMInfo = TEMInfo432::Decode(rec); }
+    TEMInfo &EMInfo = held_;
 };
 
-class TEDStorage : public TRecordStream {
+class TEMStorage432 : public TRecordStorage<TEMInfo432> {
 public:
-    TEDStorage() : TRecordStream(TEDInfo::RecordSize) {}
-    void SaveRec(const TEDInfo &rec);
-    TEDInfo EDInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { EDInfo = TEDInfo::Decode(rec); }
+    TEMInfo432 &EMInfo = held_;
 };
 
-class TFreePenStorage : public TRecordStream {
+class TEDStorage : public TRecordStorage<TEDInfo> {
 public:
-    TFreePenStorage() : TRecordStream(TFreePenInfo::RecordSize) {}
-    void SaveRec(const TFreePenInfo &rec);
-    TFreePenInfo FreePenInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { FreePenInfo = TFreePenInfo::Decode(rec); }
+    TEDInfo &EDInfo = held_;
 };
 
-class TModifyEventStorage : public TRecordStream {
+class TFreePenStorage : public TRecordStorage<TFreePenInfo> {
 public:
-    TModifyEventStorage() : TRecordStream(TModifyEventInfo::RecordSize) {}
-    void SaveRec(const TModifyEventInfo &rec);
-    TModifyEventInfo ModifyEventInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { ModifyEventInfo = TModifyEventInfo::Decode(rec); }
+    TFreePenInfo &FreePenInfo = held_;
 };
 
-class TErasePointsStorage : public TRecordStream {
+class TModifyEventStorage : public TRecordStorage<TModifyEventInfo> {
 public:
-    TErasePointsStorage() : TRecordStream(TErasePointsInfo::RecordSize) {}
-    void SaveRec(const TErasePointsInfo &rec);
-    TErasePointsInfo ErasePointsInfo;
-
-protected:
-    void DecodeHeld(const uint8_t *rec) override { ErasePointsInfo = TErasePointsInfo::Decode(rec); }
+    TModifyEventInfo &ModifyEventInfo = held_;
 };
 
-class TEDSubStorage : public TRecordStream {
+class TErasePointsStorage : public TRecordStorage<TErasePointsInfo> {
 public:
-    TEDSubStorage() : TRecordStream(TEDSubInfo::RecordSize) {}
-    void SaveRec(const TEDSubInfo &rec);
-    TEDSubInfo EDSubInfo;
+    TErasePointsInfo &ErasePointsInfo = held_;
+};
 
-protected:
-    void DecodeHeld(const uint8_t *rec) override { EDSubInfo = TEDSubInfo::Decode(rec); }
+class TEDSubStorage : public TRecordStorage<TEDSubInfo> {
+public:
+    TEDSubInfo &EDSubInfo = held_;
 };
 
 // ---------------------------------------------------------------- model
@@ -318,8 +306,9 @@ TEDSubInfo ToRecord(const TEventDetailSub &Sub);
 
 // Objects from records: every field copied, except that a kind beyond
 // ekSmartFigure becomes ekNone and a pointer action beyond mobUp becomes
-// mobNone, so no model value lies outside its enumeration. TouchIndex is
-// copied as stored; the slot readers below decide what the object gets.
+// mobNone, so no model value lies outside its enumeration. Every other field,
+// TouchIndex and EventID included, is kept as stored: what uses one as an
+// index checks its range there.
 TEventMaster ToMaster(const TEMInfo &R);
 TEventMaster ToMaster(const TEMInfo432 &R);
 TEventDetail ToDetail(const TEDInfo &R);
@@ -351,10 +340,9 @@ bool WriteSlotFiles(const std::string &folder, int slot);
 // Appends the objects of one record file of the slot to the slot's list. A
 // missing file is an empty list (true). With masters432 the "EM" file is read
 // as 36-byte TEMInfo432 records.
+// Every record becomes an object with its fields as stored (see ToMaster), so
+// a project saved again writes the records it was given.
 // Rules for hostile data:
-//  - an event master gets TouchIndex := the slot whose file was read;
-//  - a modification snapshot whose TouchIndex is outside 0..9 names no object
-//    and is skipped;
 //  - masters and details stop at MaxEventsPerSlot per slot (SlotHasRoom);
 //    what fits is kept and the result is false;
 //  - an unreadable or oversized file adds nothing and gives false;

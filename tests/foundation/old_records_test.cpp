@@ -95,7 +95,7 @@ template <class R>
 Bytes EncodeOf(const R &r)
 {
     Bytes b(size_t(R::RecordSize), 0xCC);
-    r.Encode(b.data());
+    recio::EncodeRecord(r, b.data());
     return b;
 }
 
@@ -104,7 +104,7 @@ TEST(OldRecords, DrawInfoMatchesTheIndependentWriter)
     const fixtures::OldDraw d = SampleDraw();
     const Bytes golden = fixtures::DrawRecord(d);
     ASSERT_EQ(golden.size(), 723u);
-    EXPECT_EQ(TDrawInfo::Decode(golden.data()), ExpectedDraw(d));
+    EXPECT_EQ(recio::DecodeRecord<TDrawInfo>(golden.data()), ExpectedDraw(d));
     EXPECT_EQ(Hex(EncodeOf(ExpectedDraw(d))), Hex(golden));
 }
 
@@ -124,7 +124,7 @@ TEST(OldRecords, PtsInfoMatchesTheIndependentWriter)
     p.tmpPX = 5;
     p.tmpPY = -6;
     const Bytes golden = fixtures::PtsRecord(p);
-    const TPtsInfo r = TPtsInfo::Decode(golden.data());
+    const TPtsInfo r = recio::DecodeRecord<TPtsInfo>(golden.data());
     EXPECT_EQ(r.ParentNum, 77);
     EXPECT_EQ(r.MediaPos, -1.0);
     EXPECT_EQ(r.MouseAction, makMove);
@@ -272,7 +272,7 @@ TEST(OldRecords, PointStreamWritesAndReadsBack)
     rec[198] = 255;  // a full-length name of whatever bytes follow
     fixtures::putF64(rec, 11, std::numeric_limits<double>::quiet_NaN());
     fixtures::putF32(rec, 455, 1e30f);
-    const TDrawInfo r = TDrawInfo::Decode(rec.data());
+    const TDrawInfo r = recio::DecodeRecord<TDrawInfo>(rec.data());
     EXPECT_EQ(r.ImageName.size(), 255u);
     EXPECT_TRUE(std::isnan(r.MediaPos));
     EXPECT_EQ(r.BGScale, 1e30f);

@@ -21,7 +21,7 @@ template <class R>
 Bytes EncodeOf(const R &r)
 {
     Bytes b(size_t(R::RecordSize), 0xCC);  // stale bytes must all be overwritten
-    r.Encode(b.data());
+    recio::EncodeRecord(r, b.data());
     return b;
 }
 
@@ -109,105 +109,31 @@ TEventDetailSub SampleSub()
     return s;
 }
 
-void ExpectMasterEq(const TEventMaster &a, const TEventMaster &b)
-{
-    EXPECT_EQ(a.MediaPos, b.MediaPos);
-    EXPECT_EQ(a.Kind, b.Kind);
-    EXPECT_EQ(a.StrData, b.StrData);
-    EXPECT_EQ(a.EventID, b.EventID);
-    EXPECT_EQ(a.Scale, b.Scale);
-    EXPECT_EQ(a.VScroll, b.VScroll);
-    EXPECT_EQ(a.HScroll, b.HScroll);
-    EXPECT_EQ(a.TouchIndex, b.TouchIndex);
-    EXPECT_EQ(a.NoteName, b.NoteName);
-}
-
-void ExpectDetailEq(const TEventDetail &a, const TEventDetail &b)
-{
-    EXPECT_EQ(a.EventID, b.EventID);
-    EXPECT_EQ(a.osP, b.osP);
-    EXPECT_EQ(a.oeP, b.oeP);
-    EXPECT_EQ(a.msP, b.msP);
-    EXPECT_EQ(a.meP, b.meP);
-    EXPECT_EQ(a.OriginRF, b.OriginRF);
-    EXPECT_EQ(a.BoundRF, b.BoundRF);
-    EXPECT_EQ(a.PenColor, b.PenColor);
-    EXPECT_EQ(a.PenWidth, b.PenWidth);
-    EXPECT_EQ(a.Angle, b.Angle);
-    EXPECT_EQ(a.Deleted, b.Deleted);
-    EXPECT_EQ(a.Transparent, b.Transparent);
-    EXPECT_EQ(a.NoteWidth, b.NoteWidth);
-    EXPECT_EQ(a.NoteHeight, b.NoteHeight);
-    EXPECT_EQ(a.isTablet, b.isTablet);
-}
-
-void ExpectPointEq(const TFreePenPoints &a, const TFreePenPoints &b)
-{
-    EXPECT_EQ(a.EventID, b.EventID);
-    EXPECT_EQ(a.MediaPos, b.MediaPos);
-    EXPECT_EQ(a.MouseAction, b.MouseAction);
-    EXPECT_EQ(a.Press, b.Press);
-    EXPECT_EQ(a.oP, b.oP);
-    EXPECT_EQ(a.mP, b.mP);
-}
-
-void ExpectModifyEq(const TModifyEvent &a, const TModifyEvent &b)
-{
-    EXPECT_EQ(a.DetailID, b.DetailID);
-    EXPECT_EQ(a.MediaPos, b.MediaPos);
-    EXPECT_EQ(a.Kind, b.Kind);
-    EXPECT_EQ(a.BoundRF, b.BoundRF);
-    EXPECT_EQ(a.msP, b.msP);
-    EXPECT_EQ(a.meP, b.meP);
-    EXPECT_EQ(a.StrData, b.StrData);
-    EXPECT_EQ(a.Angle, b.Angle);
-    EXPECT_EQ(a.TouchIndex, b.TouchIndex);
-}
-
-void ExpectEraseEq(const TErasePoints &a, const TErasePoints &b)
-{
-    EXPECT_EQ(a.EventID, b.EventID);
-    EXPECT_EQ(a.MouseAction, b.MouseAction);
-    EXPECT_EQ(a.MediaPos, b.MediaPos);
-    EXPECT_EQ(a.oP, b.oP);
-}
-
-void ExpectSubEq(const TEventDetailSub &a, const TEventDetailSub &b)
-{
-    EXPECT_EQ(a.EventID, b.EventID);
-    EXPECT_EQ(a.EraseID, b.EraseID);
-    EXPECT_EQ(a.BoundRF, b.BoundRF);
-    EXPECT_EQ(a.Angle, b.Angle);
-    EXPECT_EQ(a.Size, b.Size);
-}
-
 // ---------------------------------------------------------------- golden bytes
+
+// The object's record encodes to the independent writer's bytes, and those
+// bytes decode to the same object.
+template <class R, class M, class ToObject>
+void ExpectGolden(const M &obj, const Bytes &golden, ToObject toObject)
+{
+    EXPECT_EQ(Hex(EncodeOf(ToRecord(obj))), Hex(golden));
+    EXPECT_EQ(toObject(recio::DecodeRecord<R>(golden.data())), obj);
+}
 
 TEST(RecordGolden, EveryLayoutMatchesTheIndependentWriter)
 {
     const TEventMaster m = SampleMaster();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(m))), Hex(fixtures::EMRecord(m)));
-    ExpectMasterEq(ToMaster(TEMInfo::Decode(fixtures::EMRecord(m).data())), m);
-
+    ExpectGolden<TEMInfo>(m, fixtures::EMRecord(m), [](const TEMInfo &r) { return ToMaster(r); });
     const TEventDetail d = SampleDetail();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(d))), Hex(fixtures::EDRecord(d)));
-    ExpectDetailEq(ToDetail(TEDInfo::Decode(fixtures::EDRecord(d).data())), d);
-
+    ExpectGolden<TEDInfo>(d, fixtures::EDRecord(d), ToDetail);
     const TFreePenPoints p = SamplePoint();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(p))), Hex(fixtures::FreePtsRecord(p)));
-    ExpectPointEq(ToFreePenPoints(TFreePenInfo::Decode(fixtures::FreePtsRecord(p).data())), p);
-
+    ExpectGolden<TFreePenInfo>(p, fixtures::FreePtsRecord(p), ToFreePenPoints);
     const TModifyEvent me = SampleModify();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(me))), Hex(fixtures::ModifyEventRecord(me)));
-    ExpectModifyEq(ToModifyEvent(TModifyEventInfo::Decode(fixtures::ModifyEventRecord(me).data())), me);
-
+    ExpectGolden<TModifyEventInfo>(me, fixtures::ModifyEventRecord(me), ToModifyEvent);
     const TErasePoints e = SampleErase();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(e))), Hex(fixtures::ErasePtsRecord(e)));
-    ExpectEraseEq(ToErasePoints(TErasePointsInfo::Decode(fixtures::ErasePtsRecord(e).data())), e);
-
+    ExpectGolden<TErasePointsInfo>(e, fixtures::ErasePtsRecord(e), ToErasePoints);
     const TEventDetailSub s = SampleSub();
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(s))), Hex(fixtures::EDSubRecord(s)));
-    ExpectSubEq(ToDetailSub(TEDSubInfo::Decode(fixtures::EDSubRecord(s).data())), s);
+    ExpectGolden<TEDSubInfo>(s, fixtures::EDSubRecord(s), ToDetailSub);
 }
 
 TEST(RecordGolden, OlderMasterLayoutMatchesTheIndependentWriter)
@@ -225,9 +151,9 @@ TEST(RecordGolden, OlderMasterLayoutMatchesTheIndependentWriter)
     r.TouchIndex = m.TouchIndex;
     r.NoteName = m.NoteName;
     EXPECT_EQ(Hex(EncodeOf(r)), Hex(fixtures::EM432Record(m)));
-    const TEMInfo432 back = TEMInfo432::Decode(fixtures::EM432Record(m).data());
+    const TEMInfo432 back = recio::DecodeRecord<TEMInfo432>(fixtures::EM432Record(m).data());
     EXPECT_EQ(back, r);
-    ExpectMasterEq(ToMaster(back), m);
+    EXPECT_EQ(ToMaster(back), m);
 }
 
 // One record of each layout, checked by hand byte by byte.
@@ -329,7 +255,7 @@ TEST(RecordGolden, NoteNameIsCutTo21AndPaddedWithZeros)
     const Bytes b = EncodeOf(ToRecord(m));
     EXPECT_EQ(b[18], 21);
     EXPECT_EQ(std::string(b.begin() + 19, b.end()), "ABCDEFGHIJKLMNOPQRSTU");
-    EXPECT_EQ(ToMaster(TEMInfo::Decode(b.data())).NoteName, "ABCDEFGHIJKLMNOPQRSTU");
+    EXPECT_EQ(ToMaster(recio::DecodeRecord<TEMInfo>(b.data())).NoteName, "ABCDEFGHIJKLMNOPQRSTU");
 
     m.NoteName = "ab";
     const Bytes shortName = EncodeOf(ToRecord(m));
@@ -589,13 +515,13 @@ TEST_F(SlotFiles, FullSlotRoundTripsThroughTheSixFiles)
     ASSERT_EQ(ErasePtsList[slot].Count(), 2);
     EXPECT_EQ(EDSubList[slot].Count(), 0);
     for (int i = 0; i < 3; ++i) {
-        ExpectMasterEq(*EMList[slot][i], ms[size_t(i)]);
-        ExpectDetailEq(*EDList[slot][i], ds[size_t(i)]);
+        EXPECT_EQ(*EMList[slot][i], ms[size_t(i)]);
+        EXPECT_EQ(*EDList[slot][i], ds[size_t(i)]);
     }
     for (int i = 0; i < 5; ++i)
-        ExpectPointEq(*FreePtsList[slot][i], ps[size_t(i)]);
-    ExpectModifyEq(*ModifyEventList[slot][0], SampleModify());
-    ExpectEraseEq(*ErasePtsList[slot][1], SampleErase());
+        EXPECT_EQ(*FreePtsList[slot][i], ps[size_t(i)]);
+    EXPECT_EQ(*ModifyEventList[slot][0], SampleModify());
+    EXPECT_EQ(*ErasePtsList[slot][1], SampleErase());
     // The other slots stay empty: missing files are empty lists.
     ASSERT_TRUE(ReadSlotFiles(folder(), 5));
     EXPECT_TRUE(EMList[5].IsEmpty());
@@ -611,9 +537,70 @@ TEST_F(SlotFiles, OlderMasterFilesReadWithTheirOwnLayout)
                                     fixtures::Concat({fixtures::EM432Record(m), fixtures::EM432Record(m2)})));
     ASSERT_TRUE(ReadSlotRecordFile(TRecordKind::EM, folder(), 0, true));
     ASSERT_EQ(EMList[0].Count(), 2);
-    m.TouchIndex = 0;  // masters take the slot of their file
-    ExpectMasterEq(*EMList[0][0], m);
+    EXPECT_EQ(*EMList[0][0], m);  // TouchIndex 7 kept as stored
     EXPECT_EQ(EMList[0][1]->EventID, 1);
+}
+
+// Readers take the stored fields as they are: a master filed under slot 2
+// that names slot 5 or 200, and snapshots naming slots 10 and 255, come back
+// unchanged and are written again byte for byte. Lookups by an index outside
+// 0..9 find nothing.
+TEST_F(SlotFiles, StoredSlotBytesSurviveAReadAndWriteUnchanged)
+{
+    const int slot = 2;
+    std::vector<Bytes> files(RecordKindCount);
+    auto add = [&](TRecordKind k, const Bytes &rec) {
+        files[size_t(k)] = fixtures::Concat({files[size_t(k)], rec});
+    };
+    for (uint8_t touch : {uint8_t(2), uint8_t(5), uint8_t(200)}) {
+        TEventMaster m = SampleMaster();
+        m.EventID = 0;  // every master names detail 0
+        m.TouchIndex = touch;
+        add(TRecordKind::EM, fixtures::EMRecord(m));
+    }
+    TEventDetail d = SampleDetail();
+    d.EventID = 0;
+    add(TRecordKind::ED, fixtures::EDRecord(d));
+    for (uint8_t touch : {uint8_t(2), uint8_t(10), uint8_t(255)}) {
+        TModifyEvent me = SampleModify();
+        me.DetailID = 0;
+        me.TouchIndex = touch;
+        add(TRecordKind::ModifyEvent, fixtures::ModifyEventRecord(me));
+    }
+    add(TRecordKind::FreePts, fixtures::FreePtsRecord(SamplePoint()));
+    add(TRecordKind::ErasePts, fixtures::ErasePtsRecord(SampleErase()));
+    add(TRecordKind::EDSub, fixtures::EDSubRecord(SampleSub()));
+    for (int k = 0; k < RecordKindCount; ++k)
+        ASSERT_TRUE(fixtures::WriteFile(file(TRecordKind(k), slot), files[size_t(k)]));
+
+    ASSERT_TRUE(ReadSlotFiles(folder(), slot));
+    ASSERT_EQ(EMList[slot].Count(), 3);
+    ASSERT_EQ(ModifyEventList[slot].Count(), 3);
+    const std::vector<int> masters{EMList[slot][0]->TouchIndex, EMList[slot][1]->TouchIndex,
+                                   EMList[slot][2]->TouchIndex};
+    const std::vector<int> snapshots{ModifyEventList[slot][0]->TouchIndex, ModifyEventList[slot][1]->TouchIndex,
+                                     ModifyEventList[slot][2]->TouchIndex};
+    EXPECT_EQ(masters, (std::vector<int>{2, 5, 200}));
+    EXPECT_EQ(snapshots, (std::vector<int>{2, 10, 255}));
+
+    // The stored slot decides where the detail is looked up; out of range finds nothing.
+    EXPECT_EQ(FindEventDetail(EMList[slot][0]), EDList[slot][0]);
+    EXPECT_EQ(FindEventDetail(EMList[slot][1]), nullptr);  // slot 5 holds no details
+    EXPECT_EQ(FindEventDetail(EMList[slot][2]), nullptr);
+    EXPECT_EQ(FindModifiedDetail(ModifyEventList[slot][0]), EDList[slot][0]);
+    EXPECT_EQ(FindModifiedDetail(ModifyEventList[slot][1]), nullptr);
+    EXPECT_EQ(FindModifiedDetail(ModifyEventList[slot][2]), nullptr);
+    AddToSelection(800, 600, EMList[slot][2]);
+    EXPECT_TRUE(SelEMList.IsEmpty());
+
+    // Saved again, the project keeps the records it was given.
+    QTemporaryDir again;
+    ASSERT_TRUE(WriteSlotFiles(again.path().toStdString(), slot));
+    for (int k = 0; k < RecordKindCount; ++k) {
+        SCOPED_TRACE(RecordFileName(TRecordKind(k), slot));
+        EXPECT_EQ(Hex(fixtures::ReadFile(again.path().toStdString() + "/" + RecordFileName(TRecordKind(k), slot))),
+                  Hex(files[size_t(k)]));
+    }
 }
 
 TEST_F(SlotFiles, ZeroByteAnd95ByteFiles)
@@ -676,7 +663,7 @@ TEST_F(SlotFiles, HostileInputTable)
              EXPECT_TRUE(std::isnan(EMList[0][0]->MediaPos));
              EXPECT_EQ(EMList[0][0]->Scale, 1e30f);
          }},
-        {"master slot byte out of range takes the file's slot", TRecordKind::EM, 2,
+        {"master slot byte out of range is kept and finds no detail", TRecordKind::EM, 2,
          [] {
              TEventMaster m;
              m.TouchIndex = 200;
@@ -685,7 +672,7 @@ TEST_F(SlotFiles, HostileInputTable)
          true,
          [] {
              ASSERT_EQ(EMList[2].Count(), 1);
-             EXPECT_EQ(EMList[2][0]->TouchIndex, 2);
+             EXPECT_EQ(EMList[2][0]->TouchIndex, 200);
              EXPECT_EQ(FindEventDetail(EMList[2][0]), nullptr);
          }},
         {"unknown kind and pointer action become none", TRecordKind::FreePts, 0,
@@ -718,7 +705,7 @@ TEST_F(SlotFiles, HostileInputTable)
              EXPECT_TRUE(EDList[0][0]->Deleted);
              EXPECT_TRUE(EDList[0][0]->isTablet);
          }},
-        {"snapshots naming slots beyond 9 are skipped", TRecordKind::ModifyEvent, 0,
+        {"snapshots naming slots beyond 9 are kept and find no detail", TRecordKind::ModifyEvent, 0,
          [] {
              TModifyEvent a, b, c;
              a.TouchIndex = 9;
@@ -729,8 +716,11 @@ TEST_F(SlotFiles, HostileInputTable)
          },
          true,
          [] {
-             ASSERT_EQ(ModifyEventList[0].Count(), 1);
+             ASSERT_EQ(ModifyEventList[0].Count(), 3);
              EXPECT_EQ(ModifyEventList[0][0]->TouchIndex, 9);
+             EXPECT_EQ(ModifyEventList[0][1]->TouchIndex, 10);
+             EXPECT_EQ(ModifyEventList[0][2]->TouchIndex, 255);
+             EXPECT_EQ(FindModifiedDetail(ModifyEventList[0][2]), nullptr);
          }},
         {"missing file", TRecordKind::ED, 0, nullptr, true, [] { EXPECT_TRUE(EDList[0].IsEmpty()); }},
         {"slot -1", TRecordKind::EM, -1, nullptr, false, [] {}},

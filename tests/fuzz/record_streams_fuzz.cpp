@@ -1,4 +1,5 @@
-// fuzz-sources: foundation/record_streams.cpp foundation/old_records.cpp foundation/event43.cpp platform/trace.cpp
+// fuzz-sources: foundation/record_streams.cpp foundation/record_fields.cpp foundation/event43.cpp platform/trace.cpp
+// fuzz-pkgs: Qt6Core
 // Loads arbitrary bytes into every record stream, navigates with steps taken
 // from the data, turns each record into model objects and back, and reads the
 // bytes as a slot's six record files.
@@ -28,7 +29,7 @@ template <class R>
 std::vector<uint8_t> Encoded(const R &r)
 {
     std::vector<uint8_t> b(size_t(R::RecordSize), 0xA5);
-    r.Encode(b.data());
+    recio::EncodeRecord(r, b.data());
     return b;
 }
 
@@ -37,7 +38,7 @@ template <class R>
 void CheckStable(const R &r)
 {
     const std::vector<uint8_t> once = Encoded(r);
-    Check(Encoded(R::Decode(once.data())) == once);
+    Check(Encoded(recio::DecodeRecord<R>(once.data())) == once);
 }
 
 // Record -> model object -> record -> object gives the same bytes from the second step on.
@@ -107,7 +108,18 @@ std::string MakeFolder()
     return templ;
 }
 
-// The same bytes as all six files of slot 1, read into the lists and written back.
+// Byte `at` of every whole record of `size` bytes in data.
+std::vector<uint8_t> SlotBytes(const std::vector<uint8_t> &data, size_t size, size_t at)
+{
+    std::vector<uint8_t> out;
+    for (size_t i = 0; i + size <= data.size(); i += size)
+        out.push_back(data[i + at]);
+    return out;
+}
+
+// The same bytes as all six files of slot 1, read into the lists and written
+// back. The stored slot bytes of masters and snapshots come back unchanged,
+// whatever they are, and looking objects up by them stays in bounds.
 void ExerciseSlotFiles(const uint8_t *data, size_t size)
 {
     const std::string folder = MakeFolder();
@@ -116,18 +128,37 @@ void ExerciseSlotFiles(const uint8_t *data, size_t size)
     for (int k = 0; k < RecordKindCount; ++k)
         Check(raw.SaveRecToFile(folder + "/" + RecordFileName(TRecordKind(k), 1)));
     ClearSlotLists();
-    ReadSlotFiles(folder, 1, size % 2 == 1);
-    for (const TEventMaster *m : EMList[1])
-        Check(m->TouchIndex == 1 && m->Kind < EventKindCount && m->NoteName.size() <= 21);
+    const bool masters432 = size % 2 == 1;
+    ReadSlotFiles(folder, 1, masters432);
+    const std::vector<uint8_t> input(data, data + size);
+    std::vector<uint8_t> masterSlots, snapshotSlots;
+    for (const TEventMaster *m : EMList[1]) {
+        Check(m->Kind < EventKindCount && m->NoteName.size() <= 21);
+        masterSlots.push_back(m->TouchIndex);
+    }
     for (const TModifyEvent *m : ModifyEventList[1])
-        Check(m->TouchIndex < SlotCount);
-    for (const TEventMaster *m : EMList[1])
+        snapshotSlots.push_back(m->TouchIndex);
+    Check(masterSlots == SlotBytes(input, masters432 ? TEMInfo432::RecordSize : TEMInfo::RecordSize, 17));
+    Check(snapshotSlots == SlotBytes(input, TModifyEventInfo::RecordSize, 41));
+    for (TEventMaster *m : EMList[1]) {
         FindEventDetail(m);
+        AddToSelection(640, 480, m);
+    }
+    TPoint topLeft, bottomRight;
+    GetSelectionBounds(640, 480, topLeft, bottomRight);
     for (const TModifyEvent *m : ModifyEventList[1])
         FindModifiedDetail(m);
     for (const TEventDetailSub *sub : EDSubList[1])
         FindErasedDetail(sub);
     Check(WriteSlotFiles(folder, 1));
+    if (!EMList[1].IsEmpty()) {
+        TEMStorage em;
+        TModifyEventStorage me;
+        Check(em.LoadRecFromFile(folder + "/" + RecordFileName(TRecordKind::EM, 1)));
+        Check(me.LoadRecFromFile(folder + "/" + RecordFileName(TRecordKind::ModifyEvent, 1)));
+        Check(SlotBytes(em.Bytes(), TEMInfo::RecordSize, 17) == masterSlots);
+        Check(SlotBytes(me.Bytes(), TModifyEventInfo::RecordSize, 41) == snapshotSlots);
+    }
     ClearSlotLists();
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
