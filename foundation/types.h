@@ -90,9 +90,9 @@ extern const std::array<const char *, ColorTableSize> ColorNames;
 
 // Button-picture names: rows are the states, columns the buttons.
 struct TImageTable {
-    int Rows;
-    int Cols;
-    const char *const *Names;  // Rows * Cols, row by row
+    int Rows = 0;
+    int Cols = 0;
+    const char *const *Names = nullptr;  // Rows * Cols, row by row
     const char *At(int row, int col) const { return Names[row * Cols + col]; }
 };
 extern const TImageTable PaperImages, PenColorImages, FigureImages, FigureImagesNoBrush,
