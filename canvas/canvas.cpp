@@ -5,7 +5,7 @@
 #include <QPaintEvent>
 #include <QVBoxLayout>
 
-#include "canvas/canvas_pending.h"
+#include "foundation/tablet_pen.h"
 #include "foundation/texts.h"
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_figure.h"

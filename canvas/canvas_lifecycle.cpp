@@ -10,11 +10,13 @@
 #include <exception>
 
 #include "canvas/canvas.h"
-#include "canvas/canvas_pending.h"
 #include "canvas/external_libs.h"
+#include "foundation/capture.h"
+#include "foundation/devices.h"
 #include "foundation/language.h"
 #include "foundation/printer_helpers.h"
 #include "foundation/sysutils.h"
+#include "foundation/tablet_pen.h"
 #include "foundation/texts.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -105,7 +107,7 @@ void TfrmCanvas::FirstShowSteps()
     VideoDeviceNames.clear();
     EnumDeviceNames(dcAudioInput, AudioDeviceNames);
     EnumDeviceNames(dcVideoInput, VideoDeviceNames);
-    VideoCap = new TVideoCap(Handle());
+    VideoCap = std::make_unique<TVideoCap>(Handle());
 
     CreateForm(frmSplash)->show();
     QCoreApplication::processEvents();
@@ -207,8 +209,7 @@ void TfrmCanvas::FinishFirstShow()
 {
     if (frmSplash) {
         frmSplash->close();
-        delete frmSplash;
-        frmSplash = nullptr;
+        DestroyForm(frmSplash);
     }
     DriverHandle = FindSiblingPointerWindow();
     AnnounceBoardWindow(DriverHandle);
@@ -243,7 +244,8 @@ void TfrmCanvas::StartUpContinue()
 
 void TfrmCanvas::StartUpdateCheck()
 {
-    auto *thread = new TUpdateThread(Handle(), true);
+    // Owned by the board as its Qt child; it deletes itself when done.
+    auto *thread = new TUpdateThread(Handle(), true, this);
     thread->UpdateServer = DefaultUpdateServer();
     if (Info.UseDefaultUpdateServer) {
         thread->isGetList = false;
@@ -285,8 +287,7 @@ void TfrmCanvas::CanvasTeardown()
     }
     WriteConfig();
     scrivo::ext::UnloadEncoderLibrary();
-    delete VideoCap;
-    VideoCap = nullptr;
+    VideoCap.reset();
     AudioDeviceNames.clear();
     VideoDeviceNames.clear();
     RestoreDefaultPrinter();

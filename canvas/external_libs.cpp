@@ -4,22 +4,23 @@
 #include <dlfcn.h>
 
 #include "foundation/types.h"
+#include "platform/handles.h"
 #include "platform/paths.h"
 
 namespace scrivo::ext {
 namespace {
 
-void *hookLibrary = nullptr;
+scrivo::TLibrary hookLibrary;
 using THookRun = void (*)(quint64);
 using THookKill = void (*)();
 
 // Only the program's own folder is searched, never the library path.
-void *OpenBesideProgram(const char *fileName)
+scrivo::TLibrary OpenBesideProgram(const char *fileName)
 {
     const QString path = scrivo::paths::ProgramDir() + QString::fromLatin1(fileName);
     if (!QFile::exists(path))
-        return nullptr;
-    return dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        return {};
+    return scrivo::TLibrary(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
 }
 
 } // namespace
@@ -31,10 +32,10 @@ bool LoadEncoderLibrary()
     EncoderLibrary = OpenBesideProgram("libFramepress.so");
     if (!EncoderLibrary)
         return false;
-    StartEnc = reinterpret_cast<TStartEnc>(dlsym(EncoderLibrary, "StartEnc"));
-    EndEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary, "EndEnc"));
-    PauseEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary, "PauseEnc"));
-    ResumeEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary, "ResumeEnc"));
+    StartEnc = reinterpret_cast<TStartEnc>(dlsym(EncoderLibrary.Get(), "StartEnc"));
+    EndEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary.Get(), "EndEnc"));
+    PauseEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary.Get(), "PauseEnc"));
+    ResumeEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary.Get(), "ResumeEnc"));
     return true;
 }
 
@@ -42,10 +43,7 @@ void UnloadEncoderLibrary()
 {
     StartEnc = nullptr;
     EndEnc = PauseEnc = ResumeEnc = nullptr;
-    if (EncoderLibrary) {
-        dlclose(EncoderLibrary);
-        EncoderLibrary = nullptr;
-    }
+    EncoderLibrary.Reset();
 }
 
 bool KavoMouse_RunHook(HWND window)
@@ -54,7 +52,7 @@ bool KavoMouse_RunHook(HWND window)
         hookLibrary = OpenBesideProgram("libKavoControls.so");
     if (!hookLibrary)
         return false;
-    if (auto run = reinterpret_cast<THookRun>(dlsym(hookLibrary, "KavoMouse_RunHook")))
+    if (auto run = reinterpret_cast<THookRun>(dlsym(hookLibrary.Get(), "KavoMouse_RunHook")))
         run(window);
     return true;
 }
@@ -63,10 +61,9 @@ void KavoMouse_KillHook()
 {
     if (!hookLibrary)
         return;
-    if (auto kill = reinterpret_cast<THookKill>(dlsym(hookLibrary, "KavoMouse_KillHook")))
+    if (auto kill = reinterpret_cast<THookKill>(dlsym(hookLibrary.Get(), "KavoMouse_KillHook")))
         kill();
-    dlclose(hookLibrary);
-    hookLibrary = nullptr;
+    hookLibrary.Reset();
 }
 
 } // namespace scrivo::ext

@@ -42,6 +42,7 @@ int main(int argc, char **argv)
     frmCanvas->setGeometry(TfrmCanvas::BoardScreenRect());
     frmCanvas->show();
     const int rc = app.exec();
+    TFormOwner::Instance().DestroyAll();
     mutex.Close();
     return rc;
 }

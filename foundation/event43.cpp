@@ -1,27 +1,35 @@
 #include "foundation/event43.h"
 
 #include <cmath>
+#include <memory>
 
 #include "platform/rounding.h"
 #include "platform/trace.h"
 
 using scrivo::RoundHalfEven;
 
-std::array<TObjectList<TEventMaster>, SlotCount> EMList;
-std::array<TObjectList<TEventDetail>, SlotCount> EDList;
-std::array<TObjectList<TFreePenPoints>, SlotCount> FreePtsList;
-std::array<TObjectList<TModifyEvent>, SlotCount> ModifyEventList;
-std::array<TObjectList<TErasePoints>, SlotCount> ErasePtsList;
-std::array<TObjectList<TEventDetailSub>, SlotCount> EDSubList;
-std::array<bool, SlotCount> TouchDrawing{};
-TObjectList<TSelEMInfo> SelEMList;
-std::array<int, SlotCount> AutoPenColors{};
-TPoint LastErasePoint;
-int EraserSizeInUse = 0;
-TObjectList<TEventMaster> DeskEventMasters;
-TObjectList<TEventDetail> DeskEventDetails;
-TObjectList<TFreePenPoints> DeskPenPoints;
-TObjectList<TErasePoints> DeskEraserPoints;
+TModelGlobals ModelGlobals;
+
+void TModelGlobals::Reset()
+{
+    *this = TModelGlobals{};
+}
+
+std::array<TObjectList<TEventMaster>, SlotCount> &EMList = ModelGlobals.EMList;
+std::array<TObjectList<TEventDetail>, SlotCount> &EDList = ModelGlobals.EDList;
+std::array<TObjectList<TFreePenPoints>, SlotCount> &FreePtsList = ModelGlobals.FreePtsList;
+std::array<TObjectList<TModifyEvent>, SlotCount> &ModifyEventList = ModelGlobals.ModifyEventList;
+std::array<TObjectList<TErasePoints>, SlotCount> &ErasePtsList = ModelGlobals.ErasePtsList;
+std::array<TObjectList<TEventDetailSub>, SlotCount> &EDSubList = ModelGlobals.EDSubList;
+std::array<bool, SlotCount> &TouchDrawing = ModelGlobals.TouchDrawing;
+TObjectList<TSelEMInfo> &SelEMList = ModelGlobals.SelEMList;
+std::array<int, SlotCount> &AutoPenColors = ModelGlobals.AutoPenColors;
+TPoint &LastErasePoint = ModelGlobals.LastErasePoint;
+int &EraserSizeInUse = ModelGlobals.EraserSizeInUse;
+TObjectList<TEventMaster> &DeskEventMasters = ModelGlobals.DeskEventMasters;
+TObjectList<TEventDetail> &DeskEventDetails = ModelGlobals.DeskEventDetails;
+TObjectList<TFreePenPoints> &DeskPenPoints = ModelGlobals.DeskPenPoints;
+TObjectList<TErasePoints> &DeskEraserPoints = ModelGlobals.DeskEraserPoints;
 
 void ClearSlotLists()
 {
@@ -46,7 +54,8 @@ TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const s
 {
     if (!SlotHasRoom(slot))
         return nullptr;
-    auto *em = new TEventMaster;
+    auto owned = std::make_unique<TEventMaster>();
+    TEventMaster *em = owned.get();
     em->MediaPos = static_cast<float>(mediaPos);
     em->Kind = kind;
     em->StrData = NoStrData;
@@ -56,7 +65,7 @@ TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const s
     em->HScroll = hScroll;
     em->TouchIndex = static_cast<uint8_t>(slot);
     em->NoteName = pageFileName.substr(0, pageFileName.find('.')).substr(0, NoteNameCapacity);
-    EMList[slot].Add(em);
+    EMList[slot].Add(std::move(owned));
     return em;
 }
 
@@ -153,13 +162,13 @@ void AddToSelection(int W, int H, TEventMaster *EM)
         TPoint{RoundHalfEven(double(r.X) + r.Width), RoundHalfEven(r.Y)},
         TPoint{RoundHalfEven(double(r.X) + r.Width), RoundHalfEven(double(r.Y) + r.Height)},
         TPoint{RoundHalfEven(r.X), RoundHalfEven(double(r.Y) + r.Height)}};
-    auto *info = new TSelEMInfo;
+    auto info = std::make_unique<TSelEMInfo>();
     info->EM = EM;
     for (int i = 0; i < 4; ++i)
         info->ModifyRPts[i] = RotatePoint(corners[i], c, d->Angle);
     info->tmpRPts = info->ModifyRPts;
     info->OldRF = {float(d->BoundRF.X), float(d->BoundRF.Y), float(d->BoundRF.Width), float(d->BoundRF.Height)};
-    SelEMList.Add(info);
+    SelEMList.Add(std::move(info));
 }
 
 void GetSelectionBounds(int W, int H, TPoint &topLeft, TPoint &bottomRight)

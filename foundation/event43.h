@@ -139,23 +139,47 @@ struct TSelEMInfo {
     float Angle = 0;
 };
 
-// The per-slot lists and the other process-wide lists of the model.
-extern std::array<TObjectList<TEventMaster>, SlotCount> EMList;
-extern std::array<TObjectList<TEventDetail>, SlotCount> EDList;
-extern std::array<TObjectList<TFreePenPoints>, SlotCount> FreePtsList;
-extern std::array<TObjectList<TModifyEvent>, SlotCount> ModifyEventList;
-extern std::array<TObjectList<TErasePoints>, SlotCount> ErasePtsList;
-extern std::array<TObjectList<TEventDetailSub>, SlotCount> EDSubList;
-extern std::array<bool, SlotCount> TouchDrawing;
-extern TObjectList<TSelEMInfo> SelEMList;
-extern std::array<int, SlotCount> AutoPenColors;
-extern TPoint LastErasePoint;
-extern int EraserSizeInUse;
-// Strokes drawn in desktop mode; filled by the desktop window.
-extern TObjectList<TEventMaster> DeskEventMasters;
-extern TObjectList<TEventDetail> DeskEventDetails;
-extern TObjectList<TFreePenPoints> DeskPenPoints;
-extern TObjectList<TErasePoints> DeskEraserPoints;
+// The recording model's lists and per-slot state: they hold the open
+// document's drawing and are emptied with it.
+struct TModelGlobals {
+    std::array<TObjectList<TEventMaster>, SlotCount> EMList;
+    std::array<TObjectList<TEventDetail>, SlotCount> EDList;
+    std::array<TObjectList<TFreePenPoints>, SlotCount> FreePtsList;
+    std::array<TObjectList<TModifyEvent>, SlotCount> ModifyEventList;
+    std::array<TObjectList<TErasePoints>, SlotCount> ErasePtsList;
+    std::array<TObjectList<TEventDetailSub>, SlotCount> EDSubList;
+    std::array<bool, SlotCount> TouchDrawing{};
+    TObjectList<TSelEMInfo> SelEMList;
+    std::array<int, SlotCount> AutoPenColors{};
+    TPoint LastErasePoint;
+    int EraserSizeInUse = 0;
+    // Strokes drawn in desktop mode; filled by the desktop window.
+    TObjectList<TEventMaster> DeskEventMasters;
+    TObjectList<TEventDetail> DeskEventDetails;
+    TObjectList<TFreePenPoints> DeskPenPoints;
+    TObjectList<TErasePoints> DeskEraserPoints;
+
+    // Frees every object and sets every value back to its start.
+    void Reset();
+};
+extern TModelGlobals ModelGlobals;
+
+// The names the program uses, each a view into ModelGlobals.
+extern std::array<TObjectList<TEventMaster>, SlotCount> &EMList;
+extern std::array<TObjectList<TEventDetail>, SlotCount> &EDList;
+extern std::array<TObjectList<TFreePenPoints>, SlotCount> &FreePtsList;
+extern std::array<TObjectList<TModifyEvent>, SlotCount> &ModifyEventList;
+extern std::array<TObjectList<TErasePoints>, SlotCount> &ErasePtsList;
+extern std::array<TObjectList<TEventDetailSub>, SlotCount> &EDSubList;
+extern std::array<bool, SlotCount> &TouchDrawing;
+extern TObjectList<TSelEMInfo> &SelEMList;
+extern std::array<int, SlotCount> &AutoPenColors;
+extern TPoint &LastErasePoint;
+extern int &EraserSizeInUse;
+extern TObjectList<TEventMaster> &DeskEventMasters;
+extern TObjectList<TEventDetail> &DeskEventDetails;
+extern TObjectList<TFreePenPoints> &DeskPenPoints;
+extern TObjectList<TErasePoints> &DeskEraserPoints;
 
 // Empties every slot list (freeing the objects) and the selection.
 void ClearSlotLists();

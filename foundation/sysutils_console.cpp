@@ -1,5 +1,6 @@
 // Runs a console program and reads its output line by line.
 #include "foundation/sysutils.h"
+#include "platform/handles.h"
 
 #include "platform/process.h"
 
@@ -71,14 +72,13 @@ void HandleLine(QByteArray raw, HWND wnd, int &value, int mode)
 
 int RunConsoleTool(HWND wnd, const QString &program, const QStringList &arguments, int &value, int mode)
 {
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0)
+    scrivo::TPipe pipe = scrivo::MakePipe();
+    if (!pipe.Read)
         return 1;
-    const qint64 pid = scrivo::process::Spawn(program, arguments, fds[1]);
+    const qint64 pid = scrivo::process::Spawn(program, arguments, pipe.Write.Get());
     const int spawnError = errno;
-    ::close(fds[1]);
+    pipe.Write.Reset();
     if (pid <= 0) {
-        ::close(fds[0]);
         throw EOSError(QStringLiteral("Cannot run %1: %2")
                            .arg(program, QString::fromLocal8Bit(std::strerror(spawnError)))
                            .toStdString());
@@ -105,10 +105,10 @@ int RunConsoleTool(HWND wnd, const QString &program, const QStringList &argument
     try {
         char chunk[kChunkBytes];
         for (;;) {
-            pollfd pfd{fds[0], POLLIN, 0};
+            pollfd pfd{pipe.Read.Get(), POLLIN, 0};
             const int ready = ::poll(&pfd, 1, kPollMs);
             if (ready > 0) {
-                const ssize_t n = ::read(fds[0], chunk, sizeof chunk);
+                const ssize_t n = ::read(pipe.Read.Get(), chunk, sizeof chunk);
                 if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
                     break;  // the program has closed its output
                 if (n > 0) {
@@ -122,10 +122,10 @@ int RunConsoleTool(HWND wnd, const QString &program, const QStringList &argument
         }
         takeLines(true);
     } catch (...) {
-        ::close(fds[0]);
+        pipe.Read.Reset();
         scrivo::process::WaitChild(pid, 0);
         throw;
     }
-    ::close(fds[0]);
+    pipe.Read.Reset();
     return scrivo::process::WaitChild(pid, kExitWaitMs);
 }

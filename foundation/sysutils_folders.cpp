@@ -1,13 +1,13 @@
 // Work folders, folder deletion and time stamps.
 #include "foundation/sysutils.h"
 #include "foundation/types.h"
+#include "platform/handles.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 
 #include <QDir>
 #include <QFile>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,23 +29,19 @@ QString CleanAbsolute(const QString &path) { return QDir::cleanPath(QDir::curren
 bool RemoveEntry(int dirFd, const char *name);
 
 // Removes everything inside the open folder; closes fd.
-bool EmptyFolder(int fd)
+bool EmptyFolder(scrivo::TFd fd)
 {
-    DIR *d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
+    scrivo::TDirStream d(std::move(fd));
+    if (!d)
         return false;
-    }
     std::vector<std::string> names;
-    while (const dirent *e = ::readdir(d)) {
-        const std::string n = e->d_name;
+    for (std::string n; d.Next(n);) {
         if (n != "." && n != "..")
             names.push_back(n);
     }
     bool ok = true;
     for (const std::string &n : names)
-        ok = RemoveEntry(::dirfd(d), n.c_str()) && ok;
-    ::closedir(d);
+        ok = RemoveEntry(d.Fd(), n.c_str()) && ok;
     return ok;
 }
 
@@ -58,10 +54,10 @@ bool RemoveEntry(int dirFd, const char *name)
         return false;
     if (!S_ISDIR(st.st_mode))
         return ::unlinkat(dirFd, name, 0) == 0;
-    const int fd = ::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    scrivo::TFd fd(::openat(dirFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return false;
-    const bool emptied = EmptyFolder(fd);
+    const bool emptied = EmptyFolder(std::move(fd));
     return ::unlinkat(dirFd, name, AT_REMOVEDIR) == 0 && emptied;
 }
 
@@ -109,41 +105,30 @@ bool DeleteFolderTree(const QString &folder)
     if (parts.isEmpty())
         return false;
     // Walk down from the base one folder at a time, refusing links on the way.
-    int fd = ::open(QFile::encodeName(cleanBase).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    for (int i = 0; fd >= 0 && i + 1 < parts.size(); ++i) {
-        const int next = ::openat(fd, QFile::encodeName(parts[i]).constData(),
-                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        ::close(fd);
-        fd = next;
-    }
-    if (fd < 0)
+    scrivo::TFd fd(::open(QFile::encodeName(cleanBase).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    for (int i = 0; fd && i + 1 < parts.size(); ++i)
+        fd.Reset(::openat(fd.Get(), QFile::encodeName(parts[i]).constData(),
+                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd)
         return false;
-    const bool ok = RemoveEntry(fd, QFile::encodeName(parts.last()).constData());
-    ::close(fd);
-    return ok;
+    return RemoveEntry(fd.Get(), QFile::encodeName(parts.last()).constData());
 }
 
 void DeleteFolderFiles(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(WithoutFinalSlash(folder)).constData(),
-                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
+    scrivo::TDirStream d(scrivo::TFd(::open(QFile::encodeName(WithoutFinalSlash(folder)).constData(),
+                                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC)));
+    if (!d)
         return;
-    DIR *d = ::fdopendir(fd);
-    if (!d) {
-        ::close(fd);
-        return;
-    }
     std::vector<std::string> names;
-    while (const dirent *e = ::readdir(d))
-        names.emplace_back(e->d_name);
+    for (std::string n; d.Next(n);)
+        names.push_back(n);
     for (const std::string &n : names) {
         struct stat st {};
-        if (n != "." && n != ".." && ::fstatat(::dirfd(d), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
+        if (n != "." && n != ".." && ::fstatat(d.Fd(), n.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0
             && !S_ISDIR(st.st_mode))
-            ::unlinkat(::dirfd(d), n.c_str(), 0);
+            ::unlinkat(d.Fd(), n.c_str(), 0);
     }
-    ::closedir(d);
 }
 
 QString DateTimeStamp(const QDateTime &time)

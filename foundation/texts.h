@@ -7,9 +7,9 @@
 class QWidget;
 
 struct TLanguageText {
-    const char *Section;
-    int Key;
-    const char *Default;  // English text; "" where there is none
+    const char *Section = nullptr;
+    int Key = 0;
+    const char *Default = nullptr;  // English text; "" where there is none
 };
 
 constexpr int LanguageTextCount = 362;

@@ -72,28 +72,67 @@ const std::array<const TImageTable *, 10> AllImageTables = {
     &PaperImages, &PenColorImages, &FigureImages, &FigureImagesNoBrush, &EraserImages,
     &EraserSizeImages, &ZoomImages, &WinModeImages, &SelectImages, &PageImages};
 
-TInfo Info;
-QString TempDir, WorkDir, SaveDir, CacheDir;
-int CurrentPenWidth = 0;
-QStringList GalleryList;
-TDocState DocState;
-TStartEnc StartEnc = nullptr;
-TEncCall PauseEnc = nullptr, ResumeEnc = nullptr, EndEnc = nullptr;
-void *EncoderLibrary = nullptr;
-TObjectList<TEventMaster> CopyList;
-int PasteCount = 0;
-QStringList NoteList, CacheNoteList;
-QStringList AudioDeviceNames, VideoDeviceNames;
-double MediaPos = 0;
-int RecordStartNote = 0, RecordFirstEventIndex = 0;
-int LanguageID = 0;
-QString UpdateServerURL;
-bool ProgramClosing = false, UpdateAvailable = false, UpdateAccepted = false;
-int SavedFloatingLeft = 0;
-bool BoardAwayForPrint = false;
-TToolPosition ToolPosBeforeMulti = fpNone;
-QString ContentsFileName;
-std::string ScreenRecFileName;
-QString RecClockText;
-bool SpotWasOpen = false, WarpWasOpen = false;
-QStringList StrDataList;
+TSettingsGlobals SettingsGlobals;
+TDocumentGlobals DocumentGlobals;
+TRecordingGlobals RecordingGlobals;
+TProgramGlobals ProgramGlobals;
+
+void TSettingsGlobals::Reset() { *this = TSettingsGlobals{}; }
+void TDocumentGlobals::Reset() { *this = TDocumentGlobals{}; }
+void TRecordingGlobals::Reset() { *this = TRecordingGlobals{}; }
+void TProgramGlobals::Reset() { *this = TProgramGlobals{}; }
+
+void ResetDocumentState()
+{
+    ModelGlobals.Reset();
+    DocumentGlobals.Reset();
+}
+
+void ResetAllGlobals()
+{
+    ResetDocumentState();
+    RecordingGlobals.Reset();
+    ProgramGlobals.Reset();
+    SettingsGlobals.Reset();
+}
+
+TInfo &Info = SettingsGlobals.Info;
+QString &TempDir = SettingsGlobals.TempDir;
+QString &WorkDir = SettingsGlobals.WorkDir;
+QString &SaveDir = SettingsGlobals.SaveDir;
+QString &CacheDir = SettingsGlobals.CacheDir;
+int &CurrentPenWidth = SettingsGlobals.CurrentPenWidth;
+QStringList &GalleryList = SettingsGlobals.GalleryList;
+int &LanguageID = SettingsGlobals.LanguageID;
+QString &UpdateServerURL = SettingsGlobals.UpdateServerURL;
+
+TDocState &DocState = DocumentGlobals.DocState;
+TObjectList<TEventMaster> &CopyList = DocumentGlobals.CopyList;
+int &PasteCount = DocumentGlobals.PasteCount;
+QStringList &NoteList = DocumentGlobals.NoteList;
+QStringList &CacheNoteList = DocumentGlobals.CacheNoteList;
+QStringList &StrDataList = DocumentGlobals.StrDataList;
+double &MediaPos = DocumentGlobals.MediaPos;
+
+QStringList &AudioDeviceNames = RecordingGlobals.AudioDeviceNames;
+QStringList &VideoDeviceNames = RecordingGlobals.VideoDeviceNames;
+std::unique_ptr<TVideoCap> &VideoCap = RecordingGlobals.VideoCap;
+scrivo::TLibrary &EncoderLibrary = RecordingGlobals.EncoderLibrary;
+TStartEnc &StartEnc = RecordingGlobals.StartEnc;
+TEncCall &PauseEnc = RecordingGlobals.PauseEnc;
+TEncCall &ResumeEnc = RecordingGlobals.ResumeEnc;
+TEncCall &EndEnc = RecordingGlobals.EndEnc;
+int &RecordStartNote = RecordingGlobals.RecordStartNote;
+int &RecordFirstEventIndex = RecordingGlobals.RecordFirstEventIndex;
+QString &ContentsFileName = RecordingGlobals.ContentsFileName;
+std::string &ScreenRecFileName = RecordingGlobals.ScreenRecFileName;
+QString &RecClockText = RecordingGlobals.RecClockText;
+
+bool &ProgramClosing = ProgramGlobals.ProgramClosing;
+bool &UpdateAvailable = ProgramGlobals.UpdateAvailable;
+bool &UpdateAccepted = ProgramGlobals.UpdateAccepted;
+int &SavedFloatingLeft = ProgramGlobals.SavedFloatingLeft;
+bool &BoardAwayForPrint = ProgramGlobals.BoardAwayForPrint;
+TToolPosition &ToolPosBeforeMulti = ProgramGlobals.ToolPosBeforeMulti;
+bool &SpotWasOpen = ProgramGlobals.SpotWasOpen;
+bool &WarpWasOpen = ProgramGlobals.WarpWasOpen;

@@ -5,9 +5,12 @@
 #include <QStringList>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "foundation/capture.h"
 #include "foundation/event43.h"
+#include "platform/handles.h"
 
 struct TInfo {
     QString DocFolder;
@@ -87,9 +90,9 @@ extern const std::array<const char *, ColorTableSize> ColorNames;
 
 // Button-picture names: rows are the states, columns the buttons.
 struct TImageTable {
-    int Rows;
-    int Cols;
-    const char *const *Names;  // Rows * Cols, row by row
+    int Rows = 0;
+    int Cols = 0;
+    const char *const *Names = nullptr;  // Rows * Cols, row by row
     const char *At(int row, int col) const { return Names[row * Cols + col]; }
 };
 extern const TImageTable PaperImages, PenColorImages, FigureImages, FigureImagesNoBrush,
@@ -107,28 +110,92 @@ struct TDocState {
 using TStartEnc = int (*)(const char *path, int quality);
 using TEncCall = int (*)();
 
-extern TInfo Info;
-extern QString TempDir, WorkDir, SaveDir, CacheDir;
-extern int CurrentPenWidth;
-extern QStringList GalleryList;
-extern TDocState DocState;
-extern TStartEnc StartEnc;
-extern TEncCall PauseEnc, ResumeEnc, EndEnc;
-extern void *EncoderLibrary;  // nullptr: not loaded
-extern TObjectList<TEventMaster> CopyList;
-extern int PasteCount;
-extern QStringList NoteList, CacheNoteList;
-extern QStringList AudioDeviceNames, VideoDeviceNames;
-extern double MediaPos;
-extern int RecordStartNote, RecordFirstEventIndex;
-extern int LanguageID;
-extern QString UpdateServerURL;
-extern bool ProgramClosing, UpdateAvailable, UpdateAccepted;
-extern int SavedFloatingLeft;
-extern bool BoardAwayForPrint;
-extern TToolPosition ToolPosBeforeMulti;
-extern QString ContentsFileName;
-extern std::string ScreenRecFileName;
-extern QString RecClockText;
-extern bool SpotWasOpen, WarpWasOpen;
-extern QStringList StrDataList;
+// Process-wide state, grouped by lifetime. Each group has one Reset that frees
+// what it owns and sets every value back to its start; the names the program
+// uses are views into the groups.
+
+// Settings, folders and language: read at start and kept for the process.
+struct TSettingsGlobals {
+    TInfo Info;
+    QString TempDir, WorkDir, SaveDir, CacheDir;
+    int CurrentPenWidth = 0;
+    QStringList GalleryList;
+    int LanguageID = 0;
+    QString UpdateServerURL;
+    void Reset();
+};
+
+// The open document besides its drawing (see TModelGlobals): emptied by a new
+// or opened document.
+struct TDocumentGlobals {
+    TDocState DocState;
+    TObjectList<TEventMaster> CopyList;
+    int PasteCount = 0;
+    QStringList NoteList, CacheNoteList;
+    QStringList StrDataList;
+    double MediaPos = 0;
+    void Reset();
+};
+
+// Capture devices, the screen recorder library and the running recording.
+struct TRecordingGlobals {
+    QStringList AudioDeviceNames, VideoDeviceNames;
+    std::unique_ptr<TVideoCap> VideoCap;
+    scrivo::TLibrary EncoderLibrary;  // not valid: not loaded
+    TStartEnc StartEnc = nullptr;
+    TEncCall PauseEnc = nullptr;
+    TEncCall ResumeEnc = nullptr;
+    TEncCall EndEnc = nullptr;
+    int RecordStartNote = 0, RecordFirstEventIndex = 0;
+    QString ContentsFileName;
+    std::string ScreenRecFileName;
+    QString RecClockText;
+    void Reset();
+};
+
+// The program's own state: update check, closing and tool-window bookkeeping.
+struct TProgramGlobals {
+    bool ProgramClosing = false, UpdateAvailable = false, UpdateAccepted = false;
+    int SavedFloatingLeft = 0;
+    bool BoardAwayForPrint = false;
+    TToolPosition ToolPosBeforeMulti = fpNone;
+    bool SpotWasOpen = false, WarpWasOpen = false;
+    void Reset();
+};
+
+extern TSettingsGlobals SettingsGlobals;
+extern TDocumentGlobals DocumentGlobals;
+extern TRecordingGlobals RecordingGlobals;
+extern TProgramGlobals ProgramGlobals;
+
+// Empties the open document: its drawing (ModelGlobals) and DocumentGlobals.
+void ResetDocumentState();
+// Sets every group back to its start, as at process start.
+void ResetAllGlobals();
+
+extern TInfo &Info;
+extern QString &TempDir, &WorkDir, &SaveDir, &CacheDir;
+extern int &CurrentPenWidth;
+extern QStringList &GalleryList;
+extern TDocState &DocState;
+extern TStartEnc &StartEnc;
+extern TEncCall &PauseEnc, &ResumeEnc, &EndEnc;
+extern scrivo::TLibrary &EncoderLibrary;
+extern TObjectList<TEventMaster> &CopyList;
+extern int &PasteCount;
+extern QStringList &NoteList, &CacheNoteList;
+extern QStringList &AudioDeviceNames, &VideoDeviceNames;
+extern std::unique_ptr<TVideoCap> &VideoCap;
+extern double &MediaPos;
+extern int &RecordStartNote, &RecordFirstEventIndex;
+extern int &LanguageID;
+extern QString &UpdateServerURL;
+extern bool &ProgramClosing, &UpdateAvailable, &UpdateAccepted;
+extern int &SavedFloatingLeft;
+extern bool &BoardAwayForPrint;
+extern TToolPosition &ToolPosBeforeMulti;
+extern QString &ContentsFileName;
+extern std::string &ScreenRecFileName;
+extern QString &RecClockText;
+extern bool &SpotWasOpen, &WarpWasOpen;
+extern QStringList &StrDataList;

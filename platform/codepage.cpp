@@ -4,6 +4,8 @@
 
 #include <iconv.h>
 
+#include "platform/handles.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -16,22 +18,15 @@ constexpr const char *kCodePage = "WINDOWS-1252";
 class Converter {
 public:
     Converter(const char *to, const char *from) : cd_(::iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (ok())
-            ::iconv_close(cd_);
-    }
-    Converter(const Converter &) = delete;
-    Converter &operator=(const Converter &) = delete;
-    bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+    bool ok() const { return cd_.Valid(); }
     iconv_t get()
     {
-        ::iconv(cd_, nullptr, nullptr, nullptr, nullptr);  // reset shift state
-        return cd_;
+        ::iconv(cd_.Get(), nullptr, nullptr, nullptr, nullptr);  // reset shift state
+        return cd_.Get();
     }
 
 private:
-    iconv_t cd_;
+    TIconv cd_;
 };
 
 // The five byte values windows-1252 leaves unassigned stand for the C1

@@ -1,16 +1,27 @@
 #include "platform/cursors.h"
 
+#include <QCoreApplication>
+
 #include <map>
 #include <mutex>
 
 namespace scrivo::cursors {
 namespace {
 std::mutex g_mutex;
+// Emptied when the application object goes, while the GUI the cursors
+// belong to still exists.
 std::map<int, QCursor> &Table()
 {
-    // Never destroyed: at exit the GUI the cursors belong to may be gone.
-    static auto *table = new std::map<int, QCursor>;
-    return *table;
+    static std::map<int, QCursor> table;
+    static const bool hooked = [] {
+        qAddPostRoutine([] {
+            std::lock_guard lock(g_mutex);
+            table.clear();
+        });
+        return true;
+    }();
+    (void)hooked;
+    return table;
 }
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "platform/ini_file.h"
+#include "platform/handles.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -283,28 +284,28 @@ struct TIniFile::Impl {
         struct stat old {};
         const bool existed = ::stat(dst.constData(), &old) == 0;
         QByteArray tmp;
-        int fd = -1;
-        for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
+        scrivo::TFd fd;
+        for (int attempt = 0; attempt < 20 && !fd; ++attempt) {
             tmp = dst + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
+            fd.Reset(::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+            if (!fd && errno != EEXIST)
                 return false;
         }
-        if (fd < 0)
+        if (!fd)
             return false;
         bool ok = true;
         if (existed)
-            ok = ::fchmod(fd, old.st_mode & 07777) == 0;
+            ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
         for (qsizetype done = 0; ok && done < data.size();) {
-            const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+            const ssize_t n = ::write(fd.Get(), data.constData() + done, static_cast<size_t>(data.size() - done));
             if (n < 0 && errno == EINTR)
                 continue;
             ok = n > 0;
             done += n > 0 ? n : 0;
         }
         if (ok && sync)
-            ok = ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
+            ok = ::fsync(fd.Get()) == 0;
+        ok = ::close(fd.Release()) == 0 && ok;  // a failed close fails the save
         if (ok)
             ok = ::rename(tmp.constData(), dst.constData()) == 0;
         if (!ok)
@@ -454,10 +455,8 @@ bool TIniFile::UpdateFile()
 {
     if (d->dirty)
         return d->Save(true);
-    const int fd = ::open(QFile::encodeName(d->fileName).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
+    const scrivo::TFd fd(::open(QFile::encodeName(d->fileName).constData(), O_RDONLY | O_CLOEXEC));
+    if (fd)
+        ::fsync(fd.Get());
     return true;
 }

@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <map>
+#include <memory>
 
 using namespace scrivo::ipc;
 
@@ -280,13 +281,12 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeo
             direct = f;
             return;
         }
-        auto *e = new MessageEvent(TMessage{msg, wParam, lParam, 0});
+        auto e = std::make_unique<MessageEvent>(TMessage{msg, wParam, lParam, 0});
         if (msg == WM_COPYDATA && lParam) {
             // The sender may give up waiting: the handler gets its own copy.
             const auto *cds = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
             if (cds->cbData > quint32(CopyDataMaxBytes) || (cds->cbData && !cds->lpData)) {
                 refused = true;
-                delete e;
                 return;
             }
             e->hasCopy = true;
@@ -295,7 +295,7 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeo
             e->copyBytes = QByteArray(static_cast<const char *>(cds->lpData), cds->cbData);
         }
         wait = e->wait = std::make_shared<SendWait>();
-        QCoreApplication::postEvent(f, e);
+        QCoreApplication::postEvent(f, e.release());  // the event queue owns it
     });
     if (!found || refused)
         return 0;

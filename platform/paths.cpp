@@ -1,5 +1,6 @@
 #include "platform/paths.h"
 
+#include "platform/handles.h"
 #include "platform/trace.h"
 
 #include <QCoreApplication>
@@ -60,16 +61,15 @@ bool EnsurePrivateDir(const QString &dir)
     const QByteArray n = Native(dir);
     if (::mkdir(n.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    const int fd = ::open(n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) {
+    const TFd fd(::open(n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd) {
         Trace(("paths: refused " + n).constData());
         return false;
     }
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    bool ok = ::fstat(fd.Get(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
     if (ok && (st.st_mode & 07777) != 0700)
-        ok = ::fchmod(fd, 0700) == 0;
-    ::close(fd);
+        ok = ::fchmod(fd.Get(), 0700) == 0;
     if (!ok)
         Trace(("paths: refused " + n).constData());
     return ok;

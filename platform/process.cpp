@@ -55,6 +55,22 @@ void ReapEnded()
     }
 }
 
+// posix_spawn's file actions and attributes, destroyed with the scope.
+struct SpawnActions {
+    posix_spawn_file_actions_t a;
+    SpawnActions() { posix_spawn_file_actions_init(&a); }
+    ~SpawnActions() { posix_spawn_file_actions_destroy(&a); }
+    SpawnActions(const SpawnActions &) = delete;
+    SpawnActions &operator=(const SpawnActions &) = delete;
+};
+struct SpawnAttr {
+    posix_spawnattr_t a;
+    SpawnAttr() { posix_spawnattr_init(&a); }
+    ~SpawnAttr() { posix_spawnattr_destroy(&a); }
+    SpawnAttr(const SpawnAttr &) = delete;
+    SpawnAttr &operator=(const SpawnAttr &) = delete;
+};
+
 bool Matches(const Child &c, const QString &wanted)
 {
     return (!c.name.isEmpty() && c.name.trimmed().compare(wanted, Qt::CaseInsensitive) == 0)
@@ -108,28 +124,24 @@ qint64 Spawn(const QString &program, const QStringList &arguments, int outputFd)
         argv.push_back(a.data());
     argv.push_back(nullptr);
 
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attr;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    SpawnActions actions;
+    posix_spawn_file_actions_addopen(&actions.a, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     if (outputFd >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDOUT_FILENO);
-        posix_spawn_file_actions_adddup2(&actions, outputFd, STDERR_FILENO);
+        posix_spawn_file_actions_adddup2(&actions.a, outputFd, STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions.a, outputFd, STDERR_FILENO);
     }
-    posix_spawnattr_init(&attr);
+    SpawnAttr attr;
     sigset_t none, defaults;
     sigemptyset(&none);
     sigemptyset(&defaults);
     for (int s : {SIGPIPE, SIGCHLD, SIGHUP, SIGINT, SIGQUIT, SIGTERM})
         sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attr.a, &none);
+    posix_spawnattr_setsigdefault(&attr.a, &defaults);
+    posix_spawnattr_setflags(&attr.a, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    const int rc = ::posix_spawnp(&pid, argv[0], &actions.a, &attr.a, argv.data(), environ);
     if (rc != 0) {
         Trace(("process: cannot start " + args[0]).constData());
         errno = rc;

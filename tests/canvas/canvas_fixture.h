@@ -9,6 +9,7 @@
 
 #include "canvas/canvas.h"
 #include "tests/common/test_env.h"
+#include "platform/form_owner.h"
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_eraser.h"
 #include "toolwindows/float_figure.h"
@@ -17,37 +18,22 @@
 #include "toolwindows/float_pen.h"
 #include "toolwindows/float_rec.h"
 #include "toolwindows/float_zoom.h"
+#include "toolwindows/form_factory.h"
 #include "toolwindows/splash.h"
 
 namespace canvastest {
 
-template <class T>
-void Drop(T *&ref)
-{
-    delete ref;
-    ref = nullptr;
-}
-
+// Destroys every form the board made, as the program does when it ends.
 inline void DestroyForms()
 {
-    Drop(frmCanvas);
-    Drop(frmSplash);
-    Drop(frmFloatColor);
-    Drop(frmFloatPen);
-    Drop(frmFloatFigure);
-    Drop(frmFloatEraser);
-    Drop(frmFloatNote);
-    Drop(frmFloatRec);
-    Drop(frmFloatZoom);
-    Drop(frmFloatMain);
+    TFormOwner::Instance().DestroyAll();
 }
 
 // Fresh home with the given Config.ini text (none when empty); resets the settings.
 inline QString PrepareHome(const QByteArray &configIni)
 {
     const QString home = testenv::isolateHome();
-    Info = TInfo{};
-    DocState = TDocState{};
+    ResetAllGlobals();
     if (!configIni.isEmpty()) {
         QDir().mkpath(home + "/Documents/Scrivo");
         QFile f(home + "/Documents/Scrivo/Config.ini");
@@ -61,7 +47,7 @@ inline QString PrepareHome(const QByteArray &configIni)
 // Creates the board and runs its first show.
 inline TfrmCanvas *StartBoard()
 {
-    auto *c = new TfrmCanvas();
+    TfrmCanvas *c = CreateForm(frmCanvas);
     c->setGeometry(TfrmCanvas::BoardScreenRect());
     c->show();
     QApplication::processEvents();

@@ -69,10 +69,10 @@ TEST_F(BoardStart, FirstStartShowsABlackboardGreenPageAndTheFloatingRing)
     EXPECT_EQ(EraserSizeInUse, 30);
     // The screen recorder is bound when it stands beside the program, else left unbound.
     if (QFile::exists(QStringLiteral(SCRIVO_BIN_DIR "/libFramepress.so"))) {
-        EXPECT_NE(EncoderLibrary, nullptr);
+        EXPECT_NE(EncoderLibrary.Get(), nullptr);
         EXPECT_TRUE(StartEnc && EndEnc && PauseEnc && ResumeEnc);
     } else {
-        EXPECT_EQ(EncoderLibrary, nullptr);
+        EXPECT_EQ(EncoderLibrary.Get(), nullptr);
         EXPECT_EQ(StartEnc, nullptr);
     }
     // The built-in update server is in use.
@@ -220,7 +220,7 @@ TEST_F(BoardStart, SiblingPointerProgramLearnsTheBoardWindow)
     EXPECT_EQ(got[2].w, board);
     EXPECT_EQ(got[2].l, 0);
     // Unloaded at the close.
-    EXPECT_EQ(EncoderLibrary, nullptr);
+    EXPECT_EQ(EncoderLibrary.Get(), nullptr);
     EXPECT_EQ(StartEnc, nullptr);
 }
 

@@ -1,0 +1,6 @@
+#include "foundation/devices.h"
+
+int EnumDeviceNames(TDeviceCategory, QStringList &list)
+{
+    return static_cast<int>(list.size());
+}

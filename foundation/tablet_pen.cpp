@@ -1,0 +1,10 @@
+#include "foundation/tablet_pen.h"
+
+bool TTabletPen::TabletInit(bool)
+{
+    return false;
+}
+
+void TTabletPen::TabletUnInit()
+{
+}
