@@ -78,7 +78,7 @@ void TfrmCanvas::LoadNote(int Kind)
 void TfrmCanvas::OpenProject(const QString &FileName)
 {
     if (scrivo::TraceEnabled())
-        scrivo::Trace(("open project: " + FileName.toUtf8()).constData());
+        scrivo::Trace("open project", FileName);
 }
 
 bool TfrmCanvas::ConfirmSave(bool)

@@ -73,7 +73,7 @@ bool IsAnyTouchDrawing()
 {
     for (bool b : TouchDrawing) {
         if (b) {
-            scrivo::Trace("isDrawing Return True");
+            scrivo::Trace("touch", QStringLiteral("isDrawing Return True"));
             return true;
         }
     }

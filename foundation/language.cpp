@@ -192,7 +192,6 @@ int SelectLanguage()
     // The forms are the program's own in every language; only the texts change.
     LoadLanguageTable(language);
     if (scrivo::TraceEnabled())
-        scrivo::Trace(QStringLiteral("SelectLanguage: %1 -> %2").arg(LanguageID).arg(language)
-                          .toUtf8().constData());
+        scrivo::Trace("SelectLanguage", QStringLiteral("%1 -> %2").arg(LanguageID).arg(language));
     return language;
 }

@@ -97,7 +97,7 @@ bool DeleteFolderTree(const QString &folder)
     const QString base = scrivo::paths::PrivateTempBase();
     const QString path = WithoutFinalSlash(folder);
     if (base.isEmpty() || !scrivo::paths::IsInside(path, base)) {
-        scrivo::Trace(("DeleteFolderTree: refused " + QFile::encodeName(folder)).constData());
+        scrivo::Trace("DeleteFolderTree", "refused " + folder);
         return false;
     }
     const QString cleanBase = CleanAbsolute(base);

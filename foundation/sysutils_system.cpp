@@ -87,7 +87,7 @@ bool SaveBitmapAsJpeg(const QImage &bitmap, const QString &fileName)
             && out.write(reinterpret_cast<const char *>(jpeg), qint64(size)) == qint64(size) && out.commit();
     }
     if (!ok)
-        scrivo::Trace(("SaveBitmapAsJpeg: cannot write " + QFile::encodeName(fileName)).constData());
+        scrivo::Trace("SaveBitmapAsJpeg", "cannot write " + fileName);
     tjFree(jpeg);
     tjDestroy(tj);
     return ok;
@@ -122,7 +122,7 @@ void LoadCustomCursors()
     for (const auto &c : cursors) {
         const QPixmap picture = scrivo::res::LoadPixmap(QString::fromLatin1(c.name));
         if (picture.isNull()) {
-            scrivo::Trace((QByteArray("LoadCustomCursors: no picture ") + c.name).constData());
+            scrivo::Trace("LoadCustomCursors", "no picture " + QString::fromLatin1(c.name));
             continue;
         }
         scrivo::cursors::Register(c.index, scrivo::cursors::FromPixmap(picture));

@@ -458,7 +458,7 @@ void LoadLanguageTable(int locale)
 {
     const QString fileName = LanguageFileName(locale);
     if (scrivo::TraceEnabled())
-        scrivo::Trace(QStringLiteral("LoadLanguageTable: %1").arg(fileName).toUtf8().constData());
+        scrivo::Trace("LoadLanguageTable", fileName);
     // A missing file reads as empty: every entry takes its default.
     TIniFile ini(fileName);
     for (int i = 0; i < LanguageTextCount; ++i) {
@@ -483,11 +483,9 @@ QString LangText(const char *section, int key)
     const int i = LanguageTextIndex(section, key);
     if (i < 0) {
         if (scrivo::TraceEnabled())
-            scrivo::Trace(QStringLiteral("LangText: no text %1 %2")
-                              .arg(QString::fromUtf8(section ? section : "(null)"))
-                              .arg(key)
-                              .toUtf8()
-                              .constData());
+            scrivo::Trace("LangText", QStringLiteral("no text %1 %2")
+                                          .arg(QString::fromUtf8(section ? section : "(null)"))
+                                          .arg(key));
         return QString();
     }
     return LanguageTexts[i];

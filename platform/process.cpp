@@ -143,7 +143,7 @@ qint64 Spawn(const QString &program, const QStringList &arguments, int outputFd)
     pid_t pid = 0;
     const int rc = ::posix_spawnp(&pid, argv[0], &actions.a, &attr.a, argv.data(), environ);
     if (rc != 0) {
-        Trace(("process: cannot start " + args[0]).constData());
+        Trace("process", "cannot start " + QString::fromLocal8Bit(args[0]));
         errno = rc;
         return -1;
     }

@@ -58,7 +58,7 @@ QImage LoadPng(const QString &name)
     const QString path = PathOf(name);
     QImage img;
     if (path.isEmpty() || !img.load(path, "PNG"))
-        Trace(("resources: no picture " + name.toUtf8()).constData());
+        Trace("resources", "no picture " + name);
     return img;
 }
 

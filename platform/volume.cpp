@@ -132,7 +132,7 @@ std::shared_ptr<Endpoint> Endpoint::Default(Direction direction, int timeoutMs)
 {
     Session s(timeoutMs);
     if (!s.Connect()) {
-        Trace("volume: no sound server");
+        Trace("volume", QStringLiteral("no sound server"));
         return nullptr;
     }
     struct Names {
@@ -150,7 +150,7 @@ std::shared_ptr<Endpoint> Endpoint::Default(Direction direction, int timeoutMs)
     const QByteArray name = direction == Direction::Render ? names.sink : names.source;
     DeviceState st;
     if (name.isEmpty() || !ReadDevice(s, direction, name, st)) {
-        Trace("volume: no default device");
+        Trace("volume", QStringLiteral("no default device"));
         return nullptr;
     }
     return std::make_shared<Endpoint>(direction, QString::fromUtf8(name), timeoutMs);
