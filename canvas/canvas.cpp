@@ -10,9 +10,37 @@
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_figure.h"
 #include "toolwindows/float_main.h"
+#include "toolwindows/menu_table.h"
 #include "toolwindows/window_utils.h"
 
 TfrmCanvas *frmCanvas = nullptr;
+
+namespace {
+
+using C = TfrmCanvas;
+
+// The board's pop-up menu of the selection.
+const TMenuRow<C> kPopupMenu[] = {
+    {.Name = "mnuCut", .Item = &C::mnuCut, .Key = 1300},
+    {.Name = "mnuCopy", .Item = &C::mnuCopy, .Key = 1301},
+    {.Name = "mnuPaste", .Item = &C::mnuPaste, .Key = 1302},
+    {.Separator = true},
+    {.Name = "mnuDelete", .Item = &C::mnuDelete, .Key = 1303},
+    {.Separator = true},
+    {.Name = "mnuSelectAll", .Item = &C::mnuSelectAll, .Key = 1304},
+    {.Separator = true, .Hidden = true},
+    {.Name = "mnuBtF", .Item = &C::mnuBtF, .Key = 1310},
+    {.Name = "mnuBF", .Item = &C::mnuBF, .Key = 1312},
+    {.Name = "mnuSB", .Item = &C::mnuSB, .Key = 1313},
+    {.Name = "mnuStB", .Item = &C::mnuStB, .Key = 1311},
+    {.Separator = true},
+    {.Name = "mnuGroup", .Item = &C::mnuGroup, .Key = 1314},
+    {.Name = "mnuUngroup", .Item = &C::mnuUngroup, .Key = 1315},
+    {.Separator = true},
+    {.Name = "mnuReset", .Item = &C::mnuReset, .Key = 1309},
+};
+
+} // namespace
 
 TBoardPaintBox::TBoardPaintBox(TfrmCanvas *canvas, QWidget *parent) : QWidget(parent), canvas_(canvas)
 {
@@ -31,6 +59,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
 TfrmCanvas::TfrmCanvas() : TForm(QStringLiteral("TfrmCanvas"), nullptr, Qt::Window | Qt::FramelessWindowHint)
 {
     frmCanvas = this;
+    Board = this;
     BuildComponents();
     RegisterMessageHandlers();
     FormCreate();
@@ -40,6 +69,8 @@ TfrmCanvas::~TfrmCanvas()
 {
     if (frmCanvas == this)
         frmCanvas = nullptr;
+    if (Board == this)
+        Board = nullptr;
 }
 
 void TfrmCanvas::BuildComponents()
@@ -74,89 +105,20 @@ void TfrmCanvas::BuildComponents()
 
 void TfrmCanvas::BuildMenus()
 {
-    auto item = [](QMenu *m, const char *name) {
-        QAction *a = m->addAction(QString::fromLatin1(name));
-        a->setObjectName(QString::fromLatin1(name));
-        return a;
-    };
-    auto sub = [](QMenu *parent, QMenu *&s, const char *name) {
-        s = parent->addMenu(QString::fromLatin1(name));
-        s->setObjectName(QString::fromLatin1(name));
-        s->menuAction()->setObjectName(QString::fromLatin1(name));
-        return s->menuAction();
-    };
-
     pm1 = new QMenu(this);
     pm1->setObjectName(QStringLiteral("pm1"));
-    mnuNew = item(pm1, "mnuNew");
-    mnuOpen = item(pm1, "mnuOpen");
-    mnuSave = item(pm1, "mnuSave");
-    mnuSaveas = item(pm1, "mnuSaveas");
-    pm1->addSeparator();
-    mnuSaveNote = item(pm1, "mnuSaveNote");
-    mnuPrintNote = item(pm1, "mnuPrintNote");
-    pm1->addSeparator();
-    QMenu *tools, *position, *multi, *language;
-    mnuTools = sub(pm1, tools, "mnuTools");
-    mnuVk = item(tools, "mnuVk");
-    mnuSpotlight = item(tools, "mnuSpotlight");
-    mnuWarpScreen = item(tools, "mnuWarpScreen");
-    mnuPosition = sub(pm1, position, "mnuPosition");
-    mnuLeft = item(position, "mnuLeft");
-    mnuRight = item(position, "mnuRight");
-    mnuTop = item(position, "mnuTop");
-    mnuBottom = item(position, "mnuBottom");
-    position->addSeparator();
-    mnuFloating = item(position, "mnuFloating");
-    mnuLeft->setData(int(fpLeft));
-    mnuRight->setData(int(fpRight));
-    mnuTop->setData(int(fpTop));
-    mnuBottom->setData(int(fpBottom));
-    mnuFloating->setData(int(fpFloating));
-    mnuSwapMode = item(pm1, "mnuSwapMode");
-    mnuMultiUser = sub(pm1, multi, "mnuMultiUser");
-    mnuMultiUser2 = item(multi, "mnuMultiUser2");
-    mnuMultiUser3 = item(multi, "mnuMultiUser3");
-    mnuMultiUser4 = item(multi, "mnuMultiUser4");
-    mnuMultiUser2->setData(2);
-    mnuMultiUser3->setData(3);
-    mnuMultiUser4->setData(4);
-    mnuGesture = item(pm1, "mnuGesture");
-    mnuGesture->setCheckable(true);
-    N8 = pm1->addSeparator();
-    N8->setObjectName(QStringLiteral("N8"));
-    N8->setVisible(false);
-    mnuSendFile = item(pm1, "mnuSendFile");
-    mnuSendFile->setVisible(false);
-    pm1->addSeparator();
-    mnuConfig = item(pm1, "mnuConfig");
-    mnuLanguage = sub(pm1, language, "mnuLanguage");
-    LanguageItems = AddLanguageItems(language);
-    for (QAction *a : LanguageItems)
-        connect(a, &QAction::triggered, this, [this, a] { mnuKORClick(a); });
-    pm1->addSeparator();
-    mnuClose = item(pm1, "mnuClose");
-    connect(mnuClose, &QAction::triggered, this, [this] { close(); });
+    BuildMainMenu(pm1, true);
+    connect(QMenu::menuInAction(mnuLanguage), &QMenu::triggered, this, &TfrmCanvas::mnuKORClick);
+    connect(mnuClose, &QAction::triggered, this, &TfrmCanvas::close);
 
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    mnuCut = item(mnuPopup, "mnuCut");
-    mnuCopy = item(mnuPopup, "mnuCopy");
-    mnuPaste = item(mnuPopup, "mnuPaste");
-    mnuPopup->addSeparator();
-    mnuDelete = item(mnuPopup, "mnuDelete");
-    mnuPopup->addSeparator();
-    mnuSelectAll = item(mnuPopup, "mnuSelectAll");
-    mnuPopup->addSeparator()->setVisible(false);
-    mnuBtF = item(mnuPopup, "mnuBtF");
-    mnuBF = item(mnuPopup, "mnuBF");
-    mnuSB = item(mnuPopup, "mnuSB");
-    mnuStB = item(mnuPopup, "mnuStB");
-    mnuPopup->addSeparator();
-    mnuGroup = item(mnuPopup, "mnuGroup");
-    mnuUngroup = item(mnuPopup, "mnuUngroup");
-    mnuPopup->addSeparator();
-    mnuReset = item(mnuPopup, "mnuReset");
+    BuildMenu<TfrmCanvas>(mnuPopup, *this, kPopupMenu, true);
+}
+
+void TfrmCanvas::CaptionPopupMenu()
+{
+    CaptionMenu<TfrmCanvas>(*this, kPopupMenu, "Popup");
 }
 
 // --- properties ---

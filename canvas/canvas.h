@@ -16,6 +16,8 @@
 #include "foundation/event43.h"
 #include "foundation/types.h"
 #include "platform/form.h"
+#include "toolwindows/board_access.h"
+#include "toolwindows/main_menu.h"
 #include "toolwindows/png_button.h"
 
 class TfrmCanvas;
@@ -32,7 +34,7 @@ protected:
     void paintEvent(QPaintEvent *e) override;
 
 private:
-    TfrmCanvas *canvas_;
+    TfrmCanvas *canvas_ = nullptr;
 };
 
 // What WriteConfig takes from the canvas besides Info and the globals.
@@ -42,7 +44,7 @@ struct TConfigCanvasState {
     bool GestureChecked = false;            // the canvas's own gesture menu item
 };
 
-class TfrmCanvas : public TForm {
+class TfrmCanvas : public TForm, public TBoardAccess, public TMainMenuItems {
     Q_OBJECT
 public:
     TfrmCanvas();
@@ -51,36 +53,95 @@ public:
     // --- components ---
     QScrollArea *ScrollBox1 = nullptr;
     TBoardPaintBox *pb = nullptr;
-    QWidget *pnlTopBottom = nullptr, *pnlLeftRight = nullptr, *pnlMulti = nullptr;
+    QWidget *pnlTopBottom = nullptr;
+    QWidget *pnlLeftRight = nullptr;
+    QWidget *pnlMulti = nullptr;
     std::array<QWidget *, 4> pnlUser{};  // pnlUser1 .. pnlUser4
-    QLabel *img1 = nullptr, *img2 = nullptr, *Image1 = nullptr, *Image2 = nullptr;
+    QLabel *img1 = nullptr;
+    QLabel *img2 = nullptr;
+    QLabel *Image1 = nullptr;
+    QLabel *Image2 = nullptr;
     std::array<QLabel *, 4> ImageUser{};     // Image3 .. Image6: user panel backgrounds
     std::array<QLabel *, 4> ImageSection{};  // Image8 .. Image11: user sub-panel backgrounds
     // Horizontal bar and its "LR" twins on the vertical bar.
-    TPngImageButton *btnPaper, *btnSwapMode, *btnColor, *btnWidth, *btnPenTrans, *btnFigure, *btnEraser, *btnPrev,
-        *btnNext, *btnSelect, *btnPaperList, *btnZoom, *btnUndo, *btnRedo, *btnRec, *btnStop, *btnViewVideo;
-    TPngImageButton *btnPaperLR, *btnSwapModeLR, *btnColorLR, *btnWidthLR, *btnPenTransLR, *btnFigureLR,
-        *btnEraserLR, *btnPrevLR, *btnNextLR, *btnSelectLR, *btnPaperListLR, *btnZoomLR, *btnUndoLR, *btnRedoLR,
-        *btnRecLR, *btnStopLR, *btnViewVideoLR;
-    TPngImageButton *btnNoteUp, *btnSwapModeUp, *btnColorUp, *btnPenWidthUp, *btnFigureUp, *btnEraserUp, *btnSelUp,
-        *btnZoomUp;
-    TPngImageButton *btnNoteUpLR, *btnSwapModeUpLR, *btnColorUpLR, *btnPenWidthUpLR, *btnFigureUpLR,
-        *btnEraserUpLR, *btnSelUpLR, *btnZoomUpLR;
+    TPngImageButton *btnPaper = nullptr;
+    TPngImageButton *btnSwapMode = nullptr;
+    TPngImageButton *btnColor = nullptr;
+    TPngImageButton *btnWidth = nullptr;
+    TPngImageButton *btnPenTrans = nullptr;
+    TPngImageButton *btnFigure = nullptr;
+    TPngImageButton *btnEraser = nullptr;
+    TPngImageButton *btnPrev = nullptr;
+    TPngImageButton *btnNext = nullptr;
+    TPngImageButton *btnSelect = nullptr;
+    TPngImageButton *btnPaperList = nullptr;
+    TPngImageButton *btnZoom = nullptr;
+    TPngImageButton *btnUndo = nullptr;
+    TPngImageButton *btnRedo = nullptr;
+    TPngImageButton *btnRec = nullptr;
+    TPngImageButton *btnStop = nullptr;
+    TPngImageButton *btnViewVideo = nullptr;
+    TPngImageButton *btnPaperLR = nullptr;
+    TPngImageButton *btnSwapModeLR = nullptr;
+    TPngImageButton *btnColorLR = nullptr;
+    TPngImageButton *btnWidthLR = nullptr;
+    TPngImageButton *btnPenTransLR = nullptr;
+    TPngImageButton *btnFigureLR = nullptr;
+    TPngImageButton *btnEraserLR = nullptr;
+    TPngImageButton *btnPrevLR = nullptr;
+    TPngImageButton *btnNextLR = nullptr;
+    TPngImageButton *btnSelectLR = nullptr;
+    TPngImageButton *btnPaperListLR = nullptr;
+    TPngImageButton *btnZoomLR = nullptr;
+    TPngImageButton *btnUndoLR = nullptr;
+    TPngImageButton *btnRedoLR = nullptr;
+    TPngImageButton *btnRecLR = nullptr;
+    TPngImageButton *btnStopLR = nullptr;
+    TPngImageButton *btnViewVideoLR = nullptr;
+    // The arrows that open the drop-down strips, and their twins.
+    TPngImageButton *btnNoteUp = nullptr;
+    TPngImageButton *btnSwapModeUp = nullptr;
+    TPngImageButton *btnColorUp = nullptr;
+    TPngImageButton *btnPenWidthUp = nullptr;
+    TPngImageButton *btnFigureUp = nullptr;
+    TPngImageButton *btnEraserUp = nullptr;
+    TPngImageButton *btnSelUp = nullptr;
+    TPngImageButton *btnZoomUp = nullptr;
+    TPngImageButton *btnNoteUpLR = nullptr;
+    TPngImageButton *btnSwapModeUpLR = nullptr;
+    TPngImageButton *btnColorUpLR = nullptr;
+    TPngImageButton *btnPenWidthUpLR = nullptr;
+    TPngImageButton *btnFigureUpLR = nullptr;
+    TPngImageButton *btnEraserUpLR = nullptr;
+    TPngImageButton *btnSelUpLR = nullptr;
+    TPngImageButton *btnZoomUpLR = nullptr;
     // Multi-user panels, users 1..4.
-    std::array<TPngImageButton *, 4> btnColorUser{}, btnPenWidthUser{}, btnFigureUser{}, btnFigureUserUp{},
-        btnEraserUser{}, btnRectEraserUser{};
+    std::array<TPngImageButton *, 4> btnColorUser{};
+    std::array<TPngImageButton *, 4> btnPenWidthUser{};
+    std::array<TPngImageButton *, 4> btnFigureUser{};
+    std::array<TPngImageButton *, 4> btnFigureUserUp{};
+    std::array<TPngImageButton *, 4> btnEraserUser{};
+    std::array<TPngImageButton *, 4> btnRectEraserUser{};
 
-    QMenu *pm1 = nullptr;
-    QAction *mnuNew, *mnuOpen, *mnuSave, *mnuSaveas, *mnuSaveNote, *mnuPrintNote;
-    QAction *mnuTools, *mnuSpotlight, *mnuVk, *mnuWarpScreen;
-    QAction *mnuPosition, *mnuLeft, *mnuRight, *mnuTop, *mnuBottom, *mnuFloating;
-    QAction *mnuSwapMode, *mnuMultiUser, *mnuMultiUser2, *mnuMultiUser3, *mnuMultiUser4;
-    QAction *mnuGesture, *N8, *mnuSendFile, *mnuConfig, *mnuLanguage, *mnuClose;
-    std::vector<QAction *> LanguageItems;  // mnuKOR .. mnuNLD, locale id in data()
+    QMenu *pm1 = nullptr;  // the program menu (TMainMenuItems)
     QMenu *mnuPopup = nullptr;
-    QAction *mnuCut, *mnuCopy, *mnuPaste, *mnuDelete, *mnuSelectAll, *mnuBtF, *mnuBF, *mnuSB, *mnuStB, *mnuGroup,
-        *mnuUngroup, *mnuReset;
-    QTimer *tmrBtn, *tmrRec, *tmrGesture, *tmrGesture2, *tmrRect;
+    QAction *mnuCut = nullptr;
+    QAction *mnuCopy = nullptr;
+    QAction *mnuPaste = nullptr;
+    QAction *mnuDelete = nullptr;
+    QAction *mnuSelectAll = nullptr;
+    QAction *mnuBtF = nullptr;
+    QAction *mnuBF = nullptr;
+    QAction *mnuSB = nullptr;
+    QAction *mnuStB = nullptr;
+    QAction *mnuGroup = nullptr;
+    QAction *mnuUngroup = nullptr;
+    QAction *mnuReset = nullptr;
+    QTimer *tmrBtn = nullptr;
+    QTimer *tmrRec = nullptr;
+    QTimer *tmrGesture = nullptr;
+    QTimer *tmrGesture2 = nullptr;
+    QTimer *tmrRect = nullptr;
 
     // --- shared fields ---
     int trNum = -1;
@@ -92,18 +153,22 @@ public:
     bool FirstShow = true;
     HWND DriverHandle = 0;
 
+    // --- what the tool windows use (TBoardAccess) ---
+    HWND Handle() const override { return TForm::Handle(); }
+    bool FirstShowPending() const override { return FirstShow; }
+
     // --- properties ---
     TEventKind EventKind() const { return FEventKind; }
     void SetEventKind(TEventKind k);
-    TToolPosition ToolPosition() const { return FToolPosition; }
+    TToolPosition ToolPosition() const override { return FToolPosition; }
     void SetToolPosition(TToolPosition p);
-    int CurrNote() const { return FCurrNote; }
+    int CurrNote() const override { return FCurrNote; }
     void SetCurrNote(int n);
     TClassState ClassState() const { return FClassState; }
     void SetClassState(TClassState s);
     uint32_t PenColor() const { return FPenColor; }
     void SetPenColor(uint32_t c);
-    TRecState RecState() const { return FRecState; }
+    TRecState RecState() const override { return FRecState; }
     void SetRecState(TRecState s);
     TPenTransparency PenTrans() const { return FPenTrans; }
     void SetPenTrans(TPenTransparency t);
@@ -147,7 +212,7 @@ public:
     // --- tool bars and pictures (canvas_toolbars.cpp) ---
     void SetButtonImages(TPngImageButton *b, const QString &normal, const QString &hover, const QString &disabled,
                          const QString &pressed);
-    void ChangePenWidthRes();
+    void ChangePenWidthRes() override;
     void ChangeUpBtnRes();
     void HideFloatingRings();
     void SetFormFloat();
@@ -170,7 +235,10 @@ protected:
 private:
     void BuildComponents();
     void BuildMenus();
+    void CaptionPopupMenu();
     void BuildToolBars();
+    void BuildMultiUserBar();
+    void SetFixedButtonHints();
     void FirstShowSteps();
     void FinishFirstShow();
 

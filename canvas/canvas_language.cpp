@@ -7,47 +7,13 @@
 
 void TfrmCanvas::SetMenuCaptions()
 {
-    const struct {
-        QAction *Item;
-        const char *Section;
-        int Key;
-    } captions[] = {
-        {mnuNew, "Menu", 800},         {mnuOpen, "Menu", 801},       {mnuSave, "Menu", 802},
-        {mnuSaveas, "Menu", 803},      {mnuSaveNote, "Menu", 804},   {mnuPrintNote, "Menu", 805},
-        {mnuTools, "Menu", 806},       {mnuSpotlight, "Menu", 8061}, {mnuVk, "Menu", 8062},
-        {mnuWarpScreen, "Menu", 8063}, {mnuPosition, "Menu", 807},   {mnuLeft, "Menu", 8071},
-        {mnuRight, "Menu", 8072},      {mnuTop, "Menu", 8073},       {mnuBottom, "Menu", 8074},
-        {mnuFloating, "Menu", 8075},   {mnuSwapMode, "Menu", 808},   {mnuConfig, "Menu", 810},
-        {mnuClose, "Menu", 811},       {mnuSendFile, "Menu", 812},   {mnuMultiUser, "Menu", 813},
-        {mnuMultiUser2, "Menu", 814},  {mnuMultiUser3, "Menu", 815}, {mnuMultiUser4, "Menu", 816},
-        {mnuLanguage, "Menu", 817},    {mnuGesture, "Menu", 818},    {mnuCut, "Popup", 1300},
-        {mnuCopy, "Popup", 1301},      {mnuPaste, "Popup", 1302},    {mnuDelete, "Popup", 1303},
-        {mnuSelectAll, "Popup", 1304}, {mnuReset, "Popup", 1309},    {mnuBtF, "Popup", 1310},
-        {mnuStB, "Popup", 1311},       {mnuBF, "Popup", 1312},       {mnuSB, "Popup", 1313},
-        {mnuGroup, "Popup", 1314},     {mnuUngroup, "Popup", 1315}};
-    for (const auto &c : captions)
-        c.Item->setText(LangText(c.Section, c.Key));
-    N8->setVisible(true);
-    mnuSendFile->setVisible(true);
+    CaptionMainMenu();
+    CaptionPopupMenu();
 }
 
 void TfrmCanvas::RefreshButtonHints()
 {
-    const auto both = [](TPngImageButton *a, TPngImageButton *b, const QString &h) {
-        a->SetHint(h);
-        b->SetHint(h);
-    };
-    both(btnWidth, btnWidthLR, LangText("Hint", 921));
-    both(btnPenTrans, btnPenTransLR, LangText("Hint", 922));
-    both(btnPrev, btnPrevLR, LangText("Hint", 934));
-    both(btnNext, btnNextLR, LangText("Hint", 935));
-    both(btnSelect, btnSelectLR, LangText("Hint", 936));
-    both(btnPaperList, btnPaperListLR, LangText("Hint", 937));
-    both(btnRec, btnRecLR, LangText("Hint", 938));
-    both(btnStop, btnStopLR, LangText("Hint", 940));
-    both(btnZoom, btnZoomLR, LangText("Hint", 941));
-    both(btnUndo, btnUndoLR, LangText("Hint", 975));
-    both(btnRedo, btnRedoLR, LangText("Hint", 976));
+    SetFixedButtonHints();
 
     // Buttons that show the option last chosen: the hint of that option, by Tag.
     const auto byTag = [](TPngImageButton *b, int maxTag, auto keyOf) {

@@ -2,6 +2,7 @@
 #include <QScreen>
 
 #include "canvas/canvas.h"
+#include "foundation/texts.h"
 #include "platform/resources.h"
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_eraser.h"
@@ -40,125 +41,153 @@ bool SeveralMonitors()
     return QGuiApplication::screens().size() > 1;
 }
 
-TPngImageButton *Button(QWidget *parent, const char *name, int left, int top, int w, int h, int tag = 0)
-{
-    return TPngImageButton::Make(parent, name, left, top, w, h, tag);
-}
-
-QLabel *Picture(QWidget *parent, const char *name, const QRect &r, bool stretch)
+QLabel *Picture(QWidget *parent, const QString &name, const QRect &r, bool stretch)
 {
     auto *l = new QLabel(parent);
-    l->setObjectName(QString::fromLatin1(name));
+    l->setObjectName(name);
     l->setGeometry(r);
     l->setScaledContents(stretch);
     return l;
+}
+
+using C = TfrmCanvas;
+
+// A button of the docked bar and its "LR" twin on the vertical bar. Main
+// buttons are 40 x 36 on both bars; arrows are 11 x 36 across, 40 x 11 down.
+struct TBarButton {
+    const char *Name = nullptr;  // the twin's name adds "LR"
+    TPngImageButton *C::*Button = nullptr;
+    TPngImageButton *C::*Twin = nullptr;
+    int Left = 0;  // on the horizontal bar, at top 5
+    int Top = 0;   // on the vertical bar, at left 4
+    bool Arrow = false;
+    int Tag = 0;
+    int HintKey = 0;  // fixed hint (section Hint); 0: none, or by the option shown
+    bool Hidden = false;
+};
+
+const TBarButton kBarButtons[] = {
+    {.Name = "btnPaper", .Button = &C::btnPaper, .Twin = &C::btnPaperLR, .Left = 100, .Top = 69},
+    {.Name = "btnNoteUp", .Button = &C::btnNoteUp, .Twin = &C::btnNoteUpLR, .Left = 140, .Top = 105, .Arrow = true,
+     .Tag = 1},
+    {.Name = "btnSwapMode", .Button = &C::btnSwapMode, .Twin = &C::btnSwapModeLR, .Left = 155, .Top = 116},
+    {.Name = "btnSwapModeUp", .Button = &C::btnSwapModeUp, .Twin = &C::btnSwapModeUpLR, .Left = 195, .Top = 152,
+     .Arrow = true, .Tag = 7},
+    {.Name = "btnColor", .Button = &C::btnColor, .Twin = &C::btnColorLR, .Left = 211, .Top = 164},
+    {.Name = "btnColorUp", .Button = &C::btnColorUp, .Twin = &C::btnColorUpLR, .Left = 251, .Top = 199,
+     .Arrow = true, .Tag = 2},
+    {.Name = "btnWidth", .Button = &C::btnWidth, .Twin = &C::btnWidthLR, .Left = 267, .Top = 210, .HintKey = 921},
+    {.Name = "btnPenWidthUp", .Button = &C::btnPenWidthUp, .Twin = &C::btnPenWidthUpLR, .Left = 307, .Top = 246,
+     .Arrow = true, .Tag = 24},
+    {.Name = "btnPenTrans", .Button = &C::btnPenTrans, .Twin = &C::btnPenTransLR, .Left = 323, .Top = 257,
+     .HintKey = 922},
+    {.Name = "btnFigure", .Button = &C::btnFigure, .Twin = &C::btnFigureLR, .Left = 368, .Top = 294},
+    {.Name = "btnFigureUp", .Button = &C::btnFigureUp, .Twin = &C::btnFigureUpLR, .Left = 408, .Top = 330,
+     .Arrow = true, .Tag = 3},
+    {.Name = "btnEraser", .Button = &C::btnEraser, .Twin = &C::btnEraserLR, .Left = 424, .Top = 341},
+    {.Name = "btnEraserUp", .Button = &C::btnEraserUp, .Twin = &C::btnEraserUpLR, .Left = 464, .Top = 376,
+     .Arrow = true, .Tag = 4},
+    {.Name = "btnPrev", .Button = &C::btnPrev, .Twin = &C::btnPrevLR, .Left = 480, .Top = 388, .HintKey = 934},
+    {.Name = "btnNext", .Button = &C::btnNext, .Twin = &C::btnNextLR, .Left = 520, .Top = 424, .HintKey = 935},
+    {.Name = "btnSelect", .Button = &C::btnSelect, .Twin = &C::btnSelectLR, .Left = 565, .Top = 461, .HintKey = 936},
+    {.Name = "btnSelUp", .Button = &C::btnSelUp, .Twin = &C::btnSelUpLR, .Left = 604, .Top = 496, .Arrow = true,
+     .Tag = 6},
+    {.Name = "btnPaperList", .Button = &C::btnPaperList, .Twin = &C::btnPaperListLR, .Left = 621, .Top = 508,
+     .HintKey = 937},
+    {.Name = "btnZoom", .Button = &C::btnZoom, .Twin = &C::btnZoomLR, .Left = 666, .Top = 543, .HintKey = 941},
+    {.Name = "btnZoomUp", .Button = &C::btnZoomUp, .Twin = &C::btnZoomUpLR, .Left = 706, .Top = 579, .Arrow = true,
+     .Tag = 5},
+    {.Name = "btnUndo", .Button = &C::btnUndo, .Twin = &C::btnUndoLR, .Left = 721, .Top = 590, .HintKey = 975},
+    {.Name = "btnRedo", .Button = &C::btnRedo, .Twin = &C::btnRedoLR, .Left = 760, .Top = 626, .HintKey = 976},
+    {.Name = "btnRec", .Button = &C::btnRec, .Twin = &C::btnRecLR, .Left = 800, .Top = 662, .HintKey = 938},
+    {.Name = "btnStop", .Button = &C::btnStop, .Twin = &C::btnStopLR, .Left = 840, .Top = 698, .HintKey = 940},
+    {.Name = "btnViewVideo", .Button = &C::btnViewVideo, .Twin = &C::btnViewVideoLR, .Left = 880, .Top = 734,
+     .Hidden = true},
+};
+
+// The buttons of one user's panel; names take the user's number (1..4).
+struct TUserButton {
+    const char *Name = nullptr;
+    std::array<TPngImageButton *, 4> C::*Buttons = nullptr;
+    int Left = 0;  // past the panel's start
+    int Width = 40;
+    bool TagIsUser = false;
+};
+
+const TUserButton kUserButtons[] = {
+    {.Name = "btnColorUser%1", .Buttons = &C::btnColorUser, .Left = 1},
+    {.Name = "btnPenWidthUser%1", .Buttons = &C::btnPenWidthUser, .Left = 46},
+    {.Name = "btnFigureUser%1", .Buttons = &C::btnFigureUser, .Left = 91},
+    {.Name = "btnFigureUser%1Up", .Buttons = &C::btnFigureUserUp, .Left = 131, .Width = 11},
+    {.Name = "btnEraserUser%1", .Buttons = &C::btnEraserUser, .Left = 147, .TagIsUser = true},
+    {.Name = "btnRectEraserUser%1", .Buttons = &C::btnRectEraserUser, .Left = 192},
+};
+
+QWidget *Panel(QWidget *parent, const QString &name, const QRect &r)
+{
+    auto *p = new QWidget(parent);
+    p->setObjectName(name);
+    p->setGeometry(r);
+    return p;
 }
 
 } // namespace
 
 void TfrmCanvas::BuildToolBars()
 {
-    // Horizontal bar: buttons 36 high at top 5; main buttons 40 wide, arrows 11.
-    pnlTopBottom = new QWidget(this);
-    pnlTopBottom->setObjectName(QStringLiteral("pnlTopBottom"));
-    pnlTopBottom->setGeometry(0, 0, Desktop().width(), BarHeight);
+    pnlTopBottom = Panel(this, "pnlTopBottom", QRect(0, 0, Desktop().width(), BarHeight));
     img1 = Picture(pnlTopBottom, "img1", QRect(0, 0, 96, 45), false);
     Image2 = Picture(pnlTopBottom, "Image2", QRect(96, 0, Desktop().width() - 96, 45), true);
-    QWidget *h = pnlTopBottom;
-    btnPaper = Button(h, "btnPaper", 100, 5, 40, 36);
-    btnNoteUp = Button(h, "btnNoteUp", 140, 5, 11, 36, 1);
-    btnSwapMode = Button(h, "btnSwapMode", 155, 5, 40, 36);
-    btnSwapModeUp = Button(h, "btnSwapModeUp", 195, 5, 11, 36, 7);
-    btnColor = Button(h, "btnColor", 211, 5, 40, 36);
-    btnColorUp = Button(h, "btnColorUp", 251, 5, 11, 36, 2);
-    btnWidth = Button(h, "btnWidth", 267, 5, 40, 36);
-    btnPenWidthUp = Button(h, "btnPenWidthUp", 307, 5, 11, 36, 24);
-    btnPenTrans = Button(h, "btnPenTrans", 323, 5, 40, 36);
-    btnFigure = Button(h, "btnFigure", 368, 5, 40, 36);
-    btnFigureUp = Button(h, "btnFigureUp", 408, 5, 11, 36, 3);
-    btnEraser = Button(h, "btnEraser", 424, 5, 40, 36);
-    btnEraserUp = Button(h, "btnEraserUp", 464, 5, 11, 36, 4);
-    btnPrev = Button(h, "btnPrev", 480, 5, 40, 36);
-    btnNext = Button(h, "btnNext", 520, 5, 40, 36);
-    btnSelect = Button(h, "btnSelect", 565, 5, 40, 36);
-    btnSelUp = Button(h, "btnSelUp", 604, 5, 11, 36, 6);
-    btnPaperList = Button(h, "btnPaperList", 621, 5, 40, 36);
-    btnZoom = Button(h, "btnZoom", 666, 5, 40, 36);
-    btnZoomUp = Button(h, "btnZoomUp", 706, 5, 11, 36, 5);
-    btnUndo = Button(h, "btnUndo", 721, 5, 40, 36);
-    btnRedo = Button(h, "btnRedo", 760, 5, 40, 36);
-    btnRec = Button(h, "btnRec", 800, 5, 40, 36);
-    btnStop = Button(h, "btnStop", 840, 5, 40, 36);
-    btnViewVideo = Button(h, "btnViewVideo", 880, 5, 40, 36);
-    btnViewVideo->hide();
-    pnlTopBottom->hide();
-
-    // Vertical bar: buttons 40 wide at left 4; main buttons 36 high, arrows 11.
-    pnlLeftRight = new QWidget(this);
-    pnlLeftRight->setObjectName(QStringLiteral("pnlLeftRight"));
-    pnlLeftRight->setGeometry(0, 0, BarWidth, PrimaryScreen().height());
+    pnlLeftRight = Panel(this, "pnlLeftRight", QRect(0, 0, BarWidth, PrimaryScreen().height()));
     img2 = Picture(pnlLeftRight, "img2", QRect(0, 0, 49, 70), false);
     Image1 = Picture(pnlLeftRight, "Image1", QRect(0, 70, 49, PrimaryScreen().height() - 70), true);
-    QWidget *v = pnlLeftRight;
-    btnPaperLR = Button(v, "btnPaperLR", 4, 69, 40, 36);
-    btnNoteUpLR = Button(v, "btnNoteUpLR", 4, 105, 40, 11, 1);
-    btnSwapModeLR = Button(v, "btnSwapModeLR", 4, 116, 40, 36);
-    btnSwapModeUpLR = Button(v, "btnSwapModeUpLR", 4, 152, 40, 11, 7);
-    btnColorLR = Button(v, "btnColorLR", 4, 164, 40, 36);
-    btnColorUpLR = Button(v, "btnColorUpLR", 4, 199, 40, 11, 2);
-    btnWidthLR = Button(v, "btnWidthLR", 4, 210, 40, 36);
-    btnPenWidthUpLR = Button(v, "btnPenWidthUpLR", 4, 246, 40, 11, 24);
-    btnPenTransLR = Button(v, "btnPenTransLR", 4, 257, 40, 36);
-    btnFigureLR = Button(v, "btnFigureLR", 4, 294, 40, 36);
-    btnFigureUpLR = Button(v, "btnFigureUpLR", 4, 330, 40, 11, 3);
-    btnEraserLR = Button(v, "btnEraserLR", 4, 341, 40, 36);
-    btnEraserUpLR = Button(v, "btnEraserUpLR", 4, 376, 40, 11, 4);
-    btnPrevLR = Button(v, "btnPrevLR", 4, 388, 40, 36);
-    btnNextLR = Button(v, "btnNextLR", 4, 424, 40, 36);
-    btnSelectLR = Button(v, "btnSelectLR", 4, 461, 40, 36);
-    btnSelUpLR = Button(v, "btnSelUpLR", 4, 496, 40, 11, 6);
-    btnPaperListLR = Button(v, "btnPaperListLR", 4, 508, 40, 36);
-    btnZoomLR = Button(v, "btnZoomLR", 4, 543, 40, 36);
-    btnZoomUpLR = Button(v, "btnZoomUpLR", 4, 579, 40, 11, 5);
-    btnUndoLR = Button(v, "btnUndoLR", 4, 590, 40, 36);
-    btnRedoLR = Button(v, "btnRedoLR", 4, 626, 40, 36);
-    btnRecLR = Button(v, "btnRecLR", 4, 662, 40, 36);
-    btnStopLR = Button(v, "btnStopLR", 4, 698, 40, 36);
-    btnViewVideoLR = Button(v, "btnViewVideoLR", 4, 734, 40, 36);
-    btnViewVideoLR->hide();
+    for (const TBarButton &r : kBarButtons) {
+        const QString name = QString::fromLatin1(r.Name);
+        this->*r.Button = TPngImageButton::Make(pnlTopBottom, {.Name = name, .Left = r.Left, .Top = 5,
+                                                               .Width = r.Arrow ? 11 : 40, .Height = 36,
+                                                               .Tag = r.Tag});
+        this->*r.Twin = TPngImageButton::Make(pnlLeftRight, {.Name = name + QStringLiteral("LR"), .Left = 4,
+                                                             .Top = r.Top, .Width = 40,
+                                                             .Height = r.Arrow ? 11 : 36, .Tag = r.Tag});
+        if (r.Hidden) {
+            (this->*r.Button)->hide();
+            (this->*r.Twin)->hide();
+        }
+    }
+    pnlTopBottom->hide();
     pnlLeftRight->hide();
+    BuildMultiUserBar();
+}
 
-    // Multi-user bar: one panel per user, each with a sub-panel of six buttons.
-    pnlMulti = new QWidget(this);
-    pnlMulti->setObjectName(QStringLiteral("pnlMulti"));
-    pnlMulti->setGeometry(0, 0, PrimaryScreen().width(), MultiHeight);
-    static const char *const userNames[4][9] = {
-        {"pnlUser1", "Image3", "Image8", "btnColorUser1", "btnPenWidthUser1", "btnFigureUser1", "btnFigureUser1Up",
-         "btnEraserUser1", "btnRectEraserUser1"},
-        {"pnlUser2", "Image4", "Image9", "btnColorUser2", "btnPenWidthUser2", "btnFigureUser2", "btnFigureUser2Up",
-         "btnEraserUser2", "btnRectEraserUser2"},
-        {"pnlUser3", "Image5", "Image10", "btnColorUser3", "btnPenWidthUser3", "btnFigureUser3",
-         "btnFigureUser3Up", "btnEraserUser3", "btnRectEraserUser3"},
-        {"pnlUser4", "Image6", "Image11", "btnColorUser4", "btnPenWidthUser4", "btnFigureUser4",
-         "btnFigureUser4Up", "btnEraserUser4", "btnRectEraserUser4"}};
+// One panel per user, each with a sub-panel picture and six buttons.
+void TfrmCanvas::BuildMultiUserBar()
+{
+    pnlMulti = Panel(this, "pnlMulti", QRect(0, 0, PrimaryScreen().width(), MultiHeight));
     const int userWidth = PrimaryScreen().width() / 4;
     for (int u = 0; u < 4; ++u) {
-        const char *const *n = userNames[u];
-        QWidget *p = new QWidget(pnlMulti);
-        p->setObjectName(QString::fromLatin1(n[0]));
-        p->setGeometry(u * userWidth, 0, userWidth, MultiHeight);
+        const QRect whole(0, 0, userWidth, MultiHeight);
+        QWidget *p = Panel(pnlMulti, QStringLiteral("pnlUser%1").arg(u + 1), QRect(u * userWidth, 0, userWidth, MultiHeight));
         pnlUser[size_t(u)] = p;
-        ImageUser[size_t(u)] = Picture(p, n[1], QRect(0, 0, userWidth, MultiHeight), true);
-        ImageSection[size_t(u)] = Picture(p, n[2], QRect(0, 0, userWidth, MultiHeight), true);
+        ImageUser[size_t(u)] = Picture(p, QStringLiteral("Image%1").arg(u + 3), whole, true);
+        ImageSection[size_t(u)] = Picture(p, QStringLiteral("Image%1").arg(u + 8), whole, true);
         const int x0 = u == 1 ? 10 : 0;
-        btnColorUser[size_t(u)] = Button(p, n[3], x0 + 1, 5, 40, 36);
-        btnPenWidthUser[size_t(u)] = Button(p, n[4], x0 + 46, 5, 40, 36);
-        btnFigureUser[size_t(u)] = Button(p, n[5], x0 + 91, 5, 40, 36);
-        btnFigureUserUp[size_t(u)] = Button(p, n[6], x0 + 131, 5, 11, 36);
-        btnEraserUser[size_t(u)] = Button(p, n[7], x0 + 147, 5, 40, 36, u + 1);
-        btnRectEraserUser[size_t(u)] = Button(p, n[8], x0 + 192, 5, 40, 36);
+        for (const TUserButton &r : kUserButtons)
+            (this->*r.Buttons)[size_t(u)] = TPngImageButton::Make(
+                p, {.Name = QString::fromLatin1(r.Name).arg(u + 1), .Left = x0 + r.Left, .Top = 5, .Width = r.Width,
+                    .Height = 36, .Tag = r.TagIsUser ? u + 1 : 0});
     }
     pnlMulti->hide();
+}
+
+void TfrmCanvas::SetFixedButtonHints()
+{
+    for (const TBarButton &r : kBarButtons) {
+        if (!r.HintKey)
+            continue;
+        const QString hint = LangText("Hint", r.HintKey);
+        (this->*r.Button)->SetHint(hint);
+        (this->*r.Twin)->SetHint(hint);
+    }
 }
 
 void TfrmCanvas::SetButtonImages(TPngImageButton *b, const QString &normal, const QString &hover,
@@ -193,12 +222,9 @@ void TfrmCanvas::ChangeUpBtnRes()
     default: return;
     }
     const bool vertical = FToolPosition == fpLeft || FToolPosition == fpRight;
-    TPngImageButton *const arrows[2][8] = {
-        {btnNoteUp, btnColorUp, btnPenWidthUp, btnFigureUp, btnEraserUp, btnZoomUp, btnSwapModeUp, btnSelUp},
-        {btnNoteUpLR, btnColorUpLR, btnPenWidthUpLR, btnFigureUpLR, btnEraserUpLR, btnZoomUpLR, btnSwapModeUpLR,
-         btnSelUpLR}};
-    for (TPngImageButton *b : arrows[vertical ? 1 : 0])
-        SetButtonImages(b, d, d + "_over", d, d + "_down");
+    for (const TBarButton &r : kBarButtons)
+        if (r.Arrow)
+            SetButtonImages(this->*(vertical ? r.Twin : r.Button), d, d + "_over", d, d + "_down");
 }
 
 void TfrmCanvas::HideFloatingRings()

@@ -4,27 +4,27 @@ TfrmFloatColor *frmFloatColor = nullptr;
 
 TfrmFloatColor::TfrmFloatColor() : TFloatRing(QStringLiteral("TfrmFloatColor"), 272, "subfloat_bg", false)
 {
-    btnBlack = AddButton("btnBlack", 1, 27, 67, "f_s_black", "Hint", 905);
-    btnMaroon = AddButton("btnMaroon", 2, 45, 44, "f_s_maroon", "Hint", 906);
-    btnGreen = AddButton("btnGreen", 3, 67, 27, "f_s_green", "Hint", 907);
-    btnOlive = AddButton("btnOlive", 4, 95, 16, "f_s_olive", "Hint", 908);
-    btnNavy = AddButton("btnNavy", 5, 123, 12, "f_s_navy", "Hint", 909);
-    btnPurple = AddButton("btnPurple", 6, 152, 16, "f_s_purple", "Hint", 910);
-    btnTeal = AddButton("btnTeal", 7, 179, 27, "f_s_teal", "Hint", 911);
-    btnGray = AddButton("btnGray", 8, 202, 44, "f_s_gray", "Hint", 912);
-    btnSilver = AddButton("btnSilver", 9, 219, 67, "f_s_silver", "Hint", 913);
-    btnRed = AddButton("btnRed", 10, 231, 92, "f_s_red", "Hint", 914);
-    btnLime = AddButton("btnLime", 11, 235, 122, "f_s_lime", "Hint", 915);
-    btnYellow = AddButton("btnYellow", 12, 231, 151, "f_s_yellow", "Hint", 916);
-    btnBlue = AddButton("btnBlue", 13, 220, 178, "f_s_blue", "Hint", 917);
-    btnFuchsia = AddButton("btnFuchsia", 14, 203, 200, "f_s_fuchsia", "Hint", 918);
-    btnAqua = AddButton("btnAqua", 15, 180, 218, "f_s_aqua", "Hint", 919);
-    btnWhite = AddButton("btnWhite", 16, 153, 229, "f_s_white", "Hint", 920);
-    btnPenWidth1 = AddButton("btnPenWidth1", 0, 17, 94, "f_s_penwidth1", "Config", 344);
-    btnPenWidth2 = AddButton("btnPenWidth2", 0, 14, 123, "f_s_penwidth2", "Config", 345);
-    btnPenWidth3 = AddButton("btnPenWidth3", 0, 17, 152, "f_s_penwidth3", "Config", 346);
-    btnPenWidth4 = AddButton("btnPenWidth4", 0, 27, 175, "f_s_penwidth4", "Config", 347);
-    btnAutoColor = AddButton("btnAutoColor", 17, 124, 233, nullptr, nullptr, 0);
+    btnBlack = AddButton({.Name = "btnBlack", .Tag = 1, .Left = 27, .Top = 67, .Picture = "f_s_black", .HintKey = 905});
+    btnMaroon = AddButton({.Name = "btnMaroon", .Tag = 2, .Left = 45, .Top = 44, .Picture = "f_s_maroon", .HintKey = 906});
+    btnGreen = AddButton({.Name = "btnGreen", .Tag = 3, .Left = 67, .Top = 27, .Picture = "f_s_green", .HintKey = 907});
+    btnOlive = AddButton({.Name = "btnOlive", .Tag = 4, .Left = 95, .Top = 16, .Picture = "f_s_olive", .HintKey = 908});
+    btnNavy = AddButton({.Name = "btnNavy", .Tag = 5, .Left = 123, .Top = 12, .Picture = "f_s_navy", .HintKey = 909});
+    btnPurple = AddButton({.Name = "btnPurple", .Tag = 6, .Left = 152, .Top = 16, .Picture = "f_s_purple", .HintKey = 910});
+    btnTeal = AddButton({.Name = "btnTeal", .Tag = 7, .Left = 179, .Top = 27, .Picture = "f_s_teal", .HintKey = 911});
+    btnGray = AddButton({.Name = "btnGray", .Tag = 8, .Left = 202, .Top = 44, .Picture = "f_s_gray", .HintKey = 912});
+    btnSilver = AddButton({.Name = "btnSilver", .Tag = 9, .Left = 219, .Top = 67, .Picture = "f_s_silver", .HintKey = 913});
+    btnRed = AddButton({.Name = "btnRed", .Tag = 10, .Left = 231, .Top = 92, .Picture = "f_s_red", .HintKey = 914});
+    btnLime = AddButton({.Name = "btnLime", .Tag = 11, .Left = 235, .Top = 122, .Picture = "f_s_lime", .HintKey = 915});
+    btnYellow = AddButton({.Name = "btnYellow", .Tag = 12, .Left = 231, .Top = 151, .Picture = "f_s_yellow", .HintKey = 916});
+    btnBlue = AddButton({.Name = "btnBlue", .Tag = 13, .Left = 220, .Top = 178, .Picture = "f_s_blue", .HintKey = 917});
+    btnFuchsia = AddButton({.Name = "btnFuchsia", .Tag = 14, .Left = 203, .Top = 200, .Picture = "f_s_fuchsia", .HintKey = 918});
+    btnAqua = AddButton({.Name = "btnAqua", .Tag = 15, .Left = 180, .Top = 218, .Picture = "f_s_aqua", .HintKey = 919});
+    btnWhite = AddButton({.Name = "btnWhite", .Tag = 16, .Left = 153, .Top = 229, .Picture = "f_s_white", .HintKey = 920});
+    btnPenWidth1 = AddButton({.Name = "btnPenWidth1", .Left = 17, .Top = 94, .Picture = "f_s_penwidth1", .HintSection = "Config", .HintKey = 344});
+    btnPenWidth2 = AddButton({.Name = "btnPenWidth2", .Left = 14, .Top = 123, .Picture = "f_s_penwidth2", .HintSection = "Config", .HintKey = 345});
+    btnPenWidth3 = AddButton({.Name = "btnPenWidth3", .Left = 17, .Top = 152, .Picture = "f_s_penwidth3", .HintSection = "Config", .HintKey = 346});
+    btnPenWidth4 = AddButton({.Name = "btnPenWidth4", .Left = 27, .Top = 175, .Picture = "f_s_penwidth4", .HintSection = "Config", .HintKey = 347});
+    btnAutoColor = AddButton({.Name = "btnAutoColor", .Tag = 17, .Left = 124, .Top = 233});
     btnAutoColor->hide();
 }
 

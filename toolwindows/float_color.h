@@ -7,10 +7,27 @@ class TfrmFloatColor : public TFloatRing {
 public:
     TfrmFloatColor();
 
-    TPngImageButton *btnBlack, *btnMaroon, *btnGreen, *btnOlive, *btnNavy, *btnPurple, *btnTeal, *btnGray,
-        *btnSilver, *btnRed, *btnLime, *btnYellow, *btnBlue, *btnFuchsia, *btnAqua, *btnWhite;
-    TPngImageButton *btnPenWidth1, *btnPenWidth2, *btnPenWidth3, *btnPenWidth4;
-    TPngImageButton *btnAutoColor;
+    TPngImageButton *btnBlack = nullptr;
+    TPngImageButton *btnMaroon = nullptr;
+    TPngImageButton *btnGreen = nullptr;
+    TPngImageButton *btnOlive = nullptr;
+    TPngImageButton *btnNavy = nullptr;
+    TPngImageButton *btnPurple = nullptr;
+    TPngImageButton *btnTeal = nullptr;
+    TPngImageButton *btnGray = nullptr;
+    TPngImageButton *btnSilver = nullptr;
+    TPngImageButton *btnRed = nullptr;
+    TPngImageButton *btnLime = nullptr;
+    TPngImageButton *btnYellow = nullptr;
+    TPngImageButton *btnBlue = nullptr;
+    TPngImageButton *btnFuchsia = nullptr;
+    TPngImageButton *btnAqua = nullptr;
+    TPngImageButton *btnWhite = nullptr;
+    TPngImageButton *btnPenWidth1 = nullptr;
+    TPngImageButton *btnPenWidth2 = nullptr;
+    TPngImageButton *btnPenWidth3 = nullptr;
+    TPngImageButton *btnPenWidth4 = nullptr;
+    TPngImageButton *btnAutoColor = nullptr;
 
     // Releases the four width buttons and presses button Flag (1..4).
     void SetPenWidthRes(int Flag);

@@ -4,13 +4,13 @@ TfrmFloatEraser *frmFloatEraser = nullptr;
 
 TfrmFloatEraser::TfrmFloatEraser() : TFloatRing(QStringLiteral("TfrmFloatEraser"), 272, "subfloat_bg", false)
 {
-    btnEraserAll = AddButton("btnEraserAll", 1, 28, 179, "f_s_eraserall", "Hint", 931);
-    btnEraserSel = AddButton("btnEraserSel", 2, 44, 201, "f_s_eraserselect", "Hint", 932);
-    btnEraserArea = AddButton("btnEraserArea", 3, 67, 218, "f_s_eraserarea", "Hint", 933);
+    btnEraserAll = AddButton({.Name = "btnEraserAll", .Tag = 1, .Left = 28, .Top = 179, .Picture = "f_s_eraserall", .HintKey = 931});
+    btnEraserSel = AddButton({.Name = "btnEraserSel", .Tag = 2, .Left = 44, .Top = 201, .Picture = "f_s_eraserselect", .HintKey = 932});
+    btnEraserArea = AddButton({.Name = "btnEraserArea", .Tag = 3, .Left = 67, .Top = 218, .Picture = "f_s_eraserarea", .HintKey = 933});
     // Hidden size erasers; they have no pictures of their own.
-    btnEraser10 = AddButton("btnEraser10", 4, 95, 230, nullptr, "Hint", 972);
-    btnEraser20 = AddButton("btnEraser20", 5, 124, 234, nullptr, "Hint", 973);
-    btnEraser30 = AddButton("btnEraser30", 6, 153, 229, nullptr, "Hint", 974);
+    btnEraser10 = AddButton({.Name = "btnEraser10", .Tag = 4, .Left = 95, .Top = 230, .HintKey = 972});
+    btnEraser20 = AddButton({.Name = "btnEraser20", .Tag = 5, .Left = 124, .Top = 234, .HintKey = 973});
+    btnEraser30 = AddButton({.Name = "btnEraser30", .Tag = 6, .Left = 153, .Top = 229, .HintKey = 974});
     btnEraser30->hide();
     btnEraser20->hide();
     btnEraser10->hide();

@@ -7,7 +7,12 @@ class TfrmFloatEraser : public TFloatRing {
 public:
     TfrmFloatEraser();
 
-    TPngImageButton *btnEraserAll, *btnEraserSel, *btnEraserArea, *btnEraser10, *btnEraser20, *btnEraser30;
+    TPngImageButton *btnEraserAll = nullptr;
+    TPngImageButton *btnEraserSel = nullptr;
+    TPngImageButton *btnEraserArea = nullptr;
+    TPngImageButton *btnEraser10 = nullptr;
+    TPngImageButton *btnEraser20 = nullptr;
+    TPngImageButton *btnEraser30 = nullptr;
 };
 
 extern TfrmFloatEraser *frmFloatEraser;

@@ -4,19 +4,19 @@ TfrmFloatFigure *frmFloatFigure = nullptr;
 
 TfrmFloatFigure::TfrmFloatFigure() : TFloatRing(QStringLiteral("TfrmFloatFigure"), 272, "subfloat_bg", false)
 {
-    btnPenTrans = AddButton("btnPenTrans", 1, 27, 67, "f_s_trans", "Hint", 922, "f_s_trans_dis");
-    btnFreePen = AddButton("btnFreePen", 1, 45, 43, "f_s_pen", "Hint", 923);
-    btnBrushPen = AddButton("btnBrushPen", 2, 68, 27, "f_s_brushpen", "Hint", 959);
-    btnLine = AddButton("btnLine", 3, 95, 16, "f_s_line", "Hint", 924);
-    btnRectangle = AddButton("btnRectangle", 4, 123, 11, "f_s_rectangle", "Hint", 925);
-    btnFillRectangle = AddButton("btnFillRectangle", 5, 151, 16, "f_s_fillrectangle", "Hint", 926);
-    btnCircle = AddButton("btnCircle", 6, 179, 27, "f_s_ellipse", "Hint", 927);
-    btnFillCircle = AddButton("btnFillCircle", 7, 202, 43, "f_s_fillellipse", "Hint", 928);
-    btnBArrow = AddButton("btnBArrow", 8, 219, 67, "f_s_barrow", "Hint", 929);
-    btnEArrow = AddButton("btnEArrow", 9, 230, 93, "f_s_earrow", "Hint", 930);
-    btnUndo = AddButton("btnUndo", 9, 234, 121, nullptr, "Hint", 975);
-    btnRedo = AddButton("btnRedo", 9, 231, 149, nullptr, "Hint", 976);
-    btnSmartFigure = AddButton("btnSmartFigure", 10, 222, 175, nullptr, "Hint", 977);
+    btnPenTrans = AddButton({.Name = "btnPenTrans", .Tag = 1, .Left = 27, .Top = 67, .Picture = "f_s_trans", .Disabled = "f_s_trans_dis", .HintKey = 922});
+    btnFreePen = AddButton({.Name = "btnFreePen", .Tag = 1, .Left = 45, .Top = 43, .Picture = "f_s_pen", .HintKey = 923});
+    btnBrushPen = AddButton({.Name = "btnBrushPen", .Tag = 2, .Left = 68, .Top = 27, .Picture = "f_s_brushpen", .HintKey = 959});
+    btnLine = AddButton({.Name = "btnLine", .Tag = 3, .Left = 95, .Top = 16, .Picture = "f_s_line", .HintKey = 924});
+    btnRectangle = AddButton({.Name = "btnRectangle", .Tag = 4, .Left = 123, .Top = 11, .Picture = "f_s_rectangle", .HintKey = 925});
+    btnFillRectangle = AddButton({.Name = "btnFillRectangle", .Tag = 5, .Left = 151, .Top = 16, .Picture = "f_s_fillrectangle", .HintKey = 926});
+    btnCircle = AddButton({.Name = "btnCircle", .Tag = 6, .Left = 179, .Top = 27, .Picture = "f_s_ellipse", .HintKey = 927});
+    btnFillCircle = AddButton({.Name = "btnFillCircle", .Tag = 7, .Left = 202, .Top = 43, .Picture = "f_s_fillellipse", .HintKey = 928});
+    btnBArrow = AddButton({.Name = "btnBArrow", .Tag = 8, .Left = 219, .Top = 67, .Picture = "f_s_barrow", .HintKey = 929});
+    btnEArrow = AddButton({.Name = "btnEArrow", .Tag = 9, .Left = 230, .Top = 93, .Picture = "f_s_earrow", .HintKey = 930});
+    btnUndo = AddButton({.Name = "btnUndo", .Tag = 9, .Left = 234, .Top = 121, .HintKey = 975});
+    btnRedo = AddButton({.Name = "btnRedo", .Tag = 9, .Left = 231, .Top = 149, .HintKey = 976});
+    btnSmartFigure = AddButton({.Name = "btnSmartFigure", .Tag = 10, .Left = 222, .Top = 175, .HintKey = 977});
     btnUndo->hide();
     btnRedo->hide();
     btnSmartFigure->hide();

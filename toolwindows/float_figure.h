@@ -7,8 +7,19 @@ class TfrmFloatFigure : public TFloatRing {
 public:
     TfrmFloatFigure();
 
-    TPngImageButton *btnPenTrans, *btnFreePen, *btnBrushPen, *btnLine, *btnRectangle, *btnFillRectangle,
-        *btnCircle, *btnFillCircle, *btnBArrow, *btnEArrow, *btnUndo, *btnRedo, *btnSmartFigure;
+    TPngImageButton *btnPenTrans = nullptr;
+    TPngImageButton *btnFreePen = nullptr;
+    TPngImageButton *btnBrushPen = nullptr;
+    TPngImageButton *btnLine = nullptr;
+    TPngImageButton *btnRectangle = nullptr;
+    TPngImageButton *btnFillRectangle = nullptr;
+    TPngImageButton *btnCircle = nullptr;
+    TPngImageButton *btnFillCircle = nullptr;
+    TPngImageButton *btnBArrow = nullptr;
+    TPngImageButton *btnEArrow = nullptr;
+    TPngImageButton *btnUndo = nullptr;
+    TPngImageButton *btnRedo = nullptr;
+    TPngImageButton *btnSmartFigure = nullptr;
 };
 
 extern TfrmFloatFigure *frmFloatFigure;

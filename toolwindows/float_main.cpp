@@ -3,9 +3,9 @@
 #include <QCursor>
 #include <QMouseEvent>
 
-#include "canvas/canvas.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
+#include "toolwindows/board_access.h"
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_eraser.h"
 #include "toolwindows/float_figure.h"
@@ -17,37 +17,17 @@
 
 TfrmFloatMain *frmFloatMain = nullptr;
 
-namespace {
-
-QAction *Item(QMenu *m, const char *name, int key)
-{
-    QAction *a = m->addAction(LangText("Menu", key));
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-QAction *Sub(QMenu *parent, QMenu *&sub, const char *name, int key)
-{
-    sub = parent->addMenu(LangText("Menu", key));
-    sub->setObjectName(QString::fromLatin1(name));
-    QAction *a = sub->menuAction();
-    a->setObjectName(QString::fromLatin1(name));
-    return a;
-}
-
-} // namespace
-
 TfrmFloatMain::TfrmFloatMain() : TFloatRing(QStringLiteral("TfrmFloatMain"), 185, "floatmenu_bg", true)
 {
-    btnColor = AddButton("btnColor", 0, 11, 30, "f_color", "Hint", 970);
-    btnPenMode = AddButton("btnPenMode", 1, 41, 8, "f_mode", "Hint", 971);
-    btnFigure = AddButton("btnFigure", 1, 93, 8, "f_figure", "Hint", 965);
-    btnNote = AddButton("btnNote", 0, 121, 30, "f_note", "Hint", 966);
-    btnNext = AddButton("btnNext", 0, 129, 80, "f_next", "Hint", 935, "f_next_disable");
-    btnZoom = AddButton("btnZoom", 3, 107, 114, "f_zoom", "Hint", 967);
-    btnRec = AddButton("btnRec", 0, 66, 131, "f_rec", "Hint", 968);
-    btnEraser = AddButton("btnEraser", 2, 22, 113, "f_eraser", "Hint", 969);
-    btnPrev = AddButton("btnPrev", 0, 10, 80, "f_prev", "Hint", 934, "f_prev_disable");
+    btnColor = AddButton({.Name = "btnColor", .Left = 11, .Top = 30, .Picture = "f_color", .HintKey = 970});
+    btnPenMode = AddButton({.Name = "btnPenMode", .Tag = 1, .Left = 41, .Top = 8, .Picture = "f_mode", .HintKey = 971});
+    btnFigure = AddButton({.Name = "btnFigure", .Tag = 1, .Left = 93, .Top = 8, .Picture = "f_figure", .HintKey = 965});
+    btnNote = AddButton({.Name = "btnNote", .Left = 121, .Top = 30, .Picture = "f_note", .HintKey = 966});
+    btnNext = AddButton({.Name = "btnNext", .Left = 129, .Top = 80, .Picture = "f_next", .Disabled = "f_next_disable", .HintKey = 935});
+    btnZoom = AddButton({.Name = "btnZoom", .Tag = 3, .Left = 107, .Top = 114, .Picture = "f_zoom", .HintKey = 967});
+    btnRec = AddButton({.Name = "btnRec", .Left = 66, .Top = 131, .Picture = "f_rec", .HintKey = 968});
+    btnEraser = AddButton({.Name = "btnEraser", .Tag = 2, .Left = 22, .Top = 113, .Picture = "f_eraser", .HintKey = 969});
+    btnPrev = AddButton({.Name = "btnPrev", .Left = 10, .Top = 80, .Picture = "f_prev", .Disabled = "f_prev_disable", .HintKey = 934});
 
     imgMain = new QLabel(this);
     imgMain->setObjectName(QStringLiteral("imgMain"));
@@ -57,53 +37,15 @@ TfrmFloatMain::TfrmFloatMain() : TFloatRing(QStringLiteral("TfrmFloatMain"), 185
 
     mnuMenu = new QMenu(this);
     mnuMenu->setObjectName(QStringLiteral("mnuMenu"));
-    mnuNew = Item(mnuMenu, "mnuNew", 800);
-    mnuOpen = Item(mnuMenu, "mnuOpen", 801);
-    mnuSave = Item(mnuMenu, "mnuSave", 802);
-    mnuSaveas = Item(mnuMenu, "mnuSaveas", 803);
-    mnuMenu->addSeparator();
-    mnuSaveNote = Item(mnuMenu, "mnuSaveNote", 804);
-    mnuPrintNote = Item(mnuMenu, "mnuPrintNote", 805);
-    mnuMenu->addSeparator();
-    QMenu *tools, *position, *multi, *language;
-    mnuTools = Sub(mnuMenu, tools, "mnuTools", 806);
-    mnuVk = Item(tools, "mnuVk", 8062);
-    mnuSpotlight = Item(tools, "mnuSpotlight", 8061);
-    mnuWarpScreen = Item(tools, "mnuWarpScreen", 8063);
-    mnuPosition = Sub(mnuMenu, position, "mnuPosition", 807);
-    mnuLeft = Item(position, "mnuLeft", 8071);
-    mnuRight = Item(position, "mnuRight", 8072);
-    mnuTop = Item(position, "mnuTop", 8073);
-    mnuBottom = Item(position, "mnuBottom", 8074);
-    position->addSeparator();
-    mnuFloating = Item(position, "mnuFloating", 8075);
-    mnuMultiUser = Sub(mnuMenu, multi, "mnuMultiUser", 813);
-    mnuMultiUser2 = Item(multi, "mnuMultiUser2", 814);
-    mnuMultiUser3 = Item(multi, "mnuMultiUser3", 815);
-    mnuMultiUser4 = Item(multi, "mnuMultiUser4", 816);
-    mnuMultiUser2->setData(2);
-    mnuMultiUser3->setData(3);
-    mnuMultiUser4->setData(4);
-    mnuGesture = Item(mnuMenu, "mnuGesture", 818);
-    mnuGesture->setCheckable(true);
+    BuildMainMenu(mnuMenu, false);
+    CaptionMainMenu();
     mnuGesture->setVisible(false);
-    N8 = mnuMenu->addSeparator();
-    N8->setObjectName(QStringLiteral("N8"));
-    mnuSendFile = Item(mnuMenu, "mnuSendFile", 812);
-    mnuMenu->addSeparator();
-    mnuConfig = Item(mnuMenu, "mnuConfig", 810);
-    mnuLanguage = Sub(mnuMenu, language, "mnuLanguage", 817);
-    LanguageItems = AddLanguageItems(language);
-    mnuMenu->addSeparator();
-    mnuClose = Item(mnuMenu, "mnuClose", 811);
-    N8->setVisible(true);
-    mnuSendFile->setVisible(true);
     if (LanguageID == 1025 || LanguageID == 1065)
         mnuMenu->setLayoutDirection(Qt::RightToLeft);
 
     connect(mnuClose, &QAction::triggered, this, [] {
-        if (frmCanvas)
-            PostMessage(frmCanvas->Handle(), WM_CLOSE, 0, 0);
+        if (Board)
+            PostMessage(Board->Handle(), WM_CLOSE, 0, 0);
     });
 
     tmrBtn = new QTimer(this);
@@ -144,7 +86,7 @@ void TfrmFloatMain::moveEvent(QMoveEvent *e)
     for (QWidget *r : rings)
         if (r)
             r->move(x() - FormSpace, y() - FormSpace);
-    if (frmCanvas && !frmCanvas->FirstShow) {
+    if (Board && !Board->FirstShowPending()) {
         Info.FloatingX = x();
         Info.FloatingY = y();
     }

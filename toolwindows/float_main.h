@@ -1,29 +1,30 @@
 #pragma once
 // The floating main tool ring: nine picture buttons around a centre picture,
 // the program menu, and the seven sub-rings that follow its position.
-#include <QAction>
 #include <QMenu>
 #include <QPoint>
 #include <QTimer>
-#include <vector>
 
 #include "toolwindows/float_ring.h"
+#include "toolwindows/main_menu.h"
 
-class TfrmFloatMain : public TFloatRing {
+class TfrmFloatMain : public TFloatRing, public TMainMenuItems {
     Q_OBJECT
 public:
     TfrmFloatMain();
 
     QLabel *imgMain = nullptr;
-    TPngImageButton *btnColor, *btnPenMode, *btnFigure, *btnNote, *btnNext, *btnZoom, *btnRec, *btnEraser, *btnPrev;
+    TPngImageButton *btnColor = nullptr;
+    TPngImageButton *btnPenMode = nullptr;
+    TPngImageButton *btnFigure = nullptr;
+    TPngImageButton *btnNote = nullptr;
+    TPngImageButton *btnNext = nullptr;
+    TPngImageButton *btnZoom = nullptr;
+    TPngImageButton *btnRec = nullptr;
+    TPngImageButton *btnEraser = nullptr;
+    TPngImageButton *btnPrev = nullptr;
 
-    QMenu *mnuMenu = nullptr;
-    QAction *mnuNew, *mnuOpen, *mnuSave, *mnuSaveas, *mnuSaveNote, *mnuPrintNote;
-    QAction *mnuTools, *mnuVk, *mnuSpotlight, *mnuWarpScreen;
-    QAction *mnuPosition, *mnuLeft, *mnuRight, *mnuTop, *mnuBottom, *mnuFloating;
-    QAction *mnuMultiUser, *mnuMultiUser2, *mnuMultiUser3, *mnuMultiUser4;
-    QAction *mnuGesture, *N8, *mnuSendFile, *mnuConfig, *mnuLanguage, *mnuClose;
-    std::vector<QAction *> LanguageItems;  // Tag (locale id) in data()
+    QMenu *mnuMenu = nullptr;  // the program menu (TMainMenuItems)
 
     QTimer *tmrBtn = nullptr;
     QPoint DownPos;

@@ -4,14 +4,14 @@ TfrmFloatNote *frmFloatNote = nullptr;
 
 TfrmFloatNote::TfrmFloatNote() : TFloatRing(QStringLiteral("TfrmFloatNote"), 272, "subfloat_bg", false)
 {
-    btnNote = AddButton("btnNote", 1, 123, 12, "f_s_note", "Hint", 900);
-    btnBlackBoard = AddButton("btnBlackBoard", 2, 152, 16, "f_s_blackboard", "Hint", 946);
-    btnMusicNote = AddButton("btnMusicNote", 3, 179, 27, "f_s_musicnote", "Hint", 947);
-    btnEnglishNote = AddButton("btnEnglishNote", 4, 202, 43, "f_s_englishnote", "Hint", 948);
-    btnManuScript = AddButton("btnManuScript", 5, 219, 67, "f_s_manuscript", "Hint", 949);
-    btnGlyphNote = AddButton("btnGlyphNote", 6, 230, 94, "f_s_graphnote", "Hint", 950);
-    btnOffice = AddButton("btnOffice", 7, 235, 122, "f_s_Office", "Hint", 904);
-    btnClipart = AddButton("btnClipart", 8, 231, 151, "f_s_clipart", "Hint", 903);
-    btnLoadImage = AddButton("btnLoadImage", 9, 220, 178, "f_s_loadImage", "Hint", 957);
-    btnNoteList = AddButton("btnNoteList", 9, 203, 201, "f_s_notelist", "Hint", 937);
+    btnNote = AddButton({.Name = "btnNote", .Tag = 1, .Left = 123, .Top = 12, .Picture = "f_s_note", .HintKey = 900});
+    btnBlackBoard = AddButton({.Name = "btnBlackBoard", .Tag = 2, .Left = 152, .Top = 16, .Picture = "f_s_blackboard", .HintKey = 946});
+    btnMusicNote = AddButton({.Name = "btnMusicNote", .Tag = 3, .Left = 179, .Top = 27, .Picture = "f_s_musicnote", .HintKey = 947});
+    btnEnglishNote = AddButton({.Name = "btnEnglishNote", .Tag = 4, .Left = 202, .Top = 43, .Picture = "f_s_englishnote", .HintKey = 948});
+    btnManuScript = AddButton({.Name = "btnManuScript", .Tag = 5, .Left = 219, .Top = 67, .Picture = "f_s_manuscript", .HintKey = 949});
+    btnGlyphNote = AddButton({.Name = "btnGlyphNote", .Tag = 6, .Left = 230, .Top = 94, .Picture = "f_s_graphnote", .HintKey = 950});
+    btnOffice = AddButton({.Name = "btnOffice", .Tag = 7, .Left = 235, .Top = 122, .Picture = "f_s_Office", .HintKey = 904});
+    btnClipart = AddButton({.Name = "btnClipart", .Tag = 8, .Left = 231, .Top = 151, .Picture = "f_s_clipart", .HintKey = 903});
+    btnLoadImage = AddButton({.Name = "btnLoadImage", .Tag = 9, .Left = 220, .Top = 178, .Picture = "f_s_loadImage", .HintKey = 957});
+    btnNoteList = AddButton({.Name = "btnNoteList", .Tag = 9, .Left = 203, .Top = 201, .Picture = "f_s_notelist", .HintKey = 937});
 }

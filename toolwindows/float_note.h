@@ -7,8 +7,16 @@ class TfrmFloatNote : public TFloatRing {
 public:
     TfrmFloatNote();
 
-    TPngImageButton *btnNote, *btnBlackBoard, *btnMusicNote, *btnEnglishNote, *btnManuScript, *btnGlyphNote,
-        *btnOffice, *btnClipart, *btnLoadImage, *btnNoteList;
+    TPngImageButton *btnNote = nullptr;
+    TPngImageButton *btnBlackBoard = nullptr;
+    TPngImageButton *btnMusicNote = nullptr;
+    TPngImageButton *btnEnglishNote = nullptr;
+    TPngImageButton *btnManuScript = nullptr;
+    TPngImageButton *btnGlyphNote = nullptr;
+    TPngImageButton *btnOffice = nullptr;
+    TPngImageButton *btnClipart = nullptr;
+    TPngImageButton *btnLoadImage = nullptr;
+    TPngImageButton *btnNoteList = nullptr;
 };
 
 extern TfrmFloatNote *frmFloatNote;

@@ -4,8 +4,8 @@ TfrmFloatPen *frmFloatPen = nullptr;
 
 TfrmFloatPen::TfrmFloatPen() : TFloatRing(QStringLiteral("TfrmFloatPen"), 272, "subfloat_bg", false)
 {
-    btnSwapModeInteligent = AddButton("btnSwapModeInteligent", 4, 45, 44, "f_s_inteligent", "Hint", 961);
-    btnSwapMode = AddButton("btnSwapMode", 3, 68, 27, "f_s_window", "Hint", 951);
-    btnSelect = AddButton("btnSelect", 1, 95, 16, "f_s_select", "Hint", 936);
-    btnMoveAll = AddButton("btnMoveAll", 2, 123, 12, "f_s_MoveAll", "Hint", 960, "f_s_MoveAll_dis");
+    btnSwapModeInteligent = AddButton({.Name = "btnSwapModeInteligent", .Tag = 4, .Left = 45, .Top = 44, .Picture = "f_s_inteligent", .HintKey = 961});
+    btnSwapMode = AddButton({.Name = "btnSwapMode", .Tag = 3, .Left = 68, .Top = 27, .Picture = "f_s_window", .HintKey = 951});
+    btnSelect = AddButton({.Name = "btnSelect", .Tag = 1, .Left = 95, .Top = 16, .Picture = "f_s_select", .HintKey = 936});
+    btnMoveAll = AddButton({.Name = "btnMoveAll", .Tag = 2, .Left = 123, .Top = 12, .Picture = "f_s_MoveAll", .Disabled = "f_s_MoveAll_dis", .HintKey = 960});
 }

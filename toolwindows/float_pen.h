@@ -7,7 +7,10 @@ class TfrmFloatPen : public TFloatRing {
 public:
     TfrmFloatPen();
 
-    TPngImageButton *btnSwapModeInteligent, *btnSwapMode, *btnSelect, *btnMoveAll;
+    TPngImageButton *btnSwapModeInteligent = nullptr;
+    TPngImageButton *btnSwapMode = nullptr;
+    TPngImageButton *btnSelect = nullptr;
+    TPngImageButton *btnMoveAll = nullptr;
 };
 
 extern TfrmFloatPen *frmFloatPen;

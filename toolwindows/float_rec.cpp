@@ -4,8 +4,8 @@ TfrmFloatRec *frmFloatRec = nullptr;
 
 TfrmFloatRec::TfrmFloatRec() : TFloatRing(QStringLiteral("TfrmFloatRec"), 272, "subfloat_bg", false)
 {
-    btnRec = AddButton("btnRec", 3, 95, 230, "f_s_rec", "Hint", 938, nullptr, "f_s_rec_down");
-    btnStop = AddButton("btnStop", 3, 124, 234, "f_s_stop", "Hint", 940, "f_s_stop", "f_s_stop_down");
-    btnViewVideo = AddButton("btnViewVideo", 3, 153, 229, "f_s_viewvideo", nullptr, 0, nullptr, "f_s_viewvideo_down");
+    btnRec = AddButton({.Name = "btnRec", .Tag = 3, .Left = 95, .Top = 230, .Picture = "f_s_rec", .Pressed = "f_s_rec_down", .HintKey = 938});
+    btnStop = AddButton({.Name = "btnStop", .Tag = 3, .Left = 124, .Top = 234, .Picture = "f_s_stop", .Disabled = "f_s_stop", .Pressed = "f_s_stop_down", .HintKey = 940});
+    btnViewVideo = AddButton({.Name = "btnViewVideo", .Tag = 3, .Left = 153, .Top = 229, .Picture = "f_s_viewvideo", .Pressed = "f_s_viewvideo_down"});
     btnViewVideo->hide();
 }

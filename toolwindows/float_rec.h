@@ -7,7 +7,9 @@ class TfrmFloatRec : public TFloatRing {
 public:
     TfrmFloatRec();
 
-    TPngImageButton *btnRec, *btnStop, *btnViewVideo;
+    TPngImageButton *btnRec = nullptr;
+    TPngImageButton *btnStop = nullptr;
+    TPngImageButton *btnViewVideo = nullptr;
 };
 
 extern TfrmFloatRec *frmFloatRec;

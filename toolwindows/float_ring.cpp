@@ -21,24 +21,22 @@ TFloatRing::TFloatRing(const QString &className, int size, const char *backgroun
     ApplyLanguageFont(this);
 }
 
-TPngImageButton *TFloatRing::AddButton(const QString &objectName, int tag, int left, int top, const char *picture,
-                                       const char *hintSection, int hintKey, const char *disabled,
-                                       const char *pressed)
+TPngImageButton *TFloatRing::AddButton(const TRingButton &spec)
 {
     auto *b = new TPngImageButton(this);
-    b->setObjectName(objectName);
-    b->Tag = tag;
-    if (picture) {
-        const QString normal = QString::fromLatin1(picture);
-        const QString down = pressed ? QString::fromLatin1(pressed) : normal + QStringLiteral("_down");
-        b->LoadPictures(normal, down, down, disabled ? QString::fromLatin1(disabled) : QString());
+    b->setObjectName(QString::fromLatin1(spec.Name));
+    b->Tag = spec.Tag;
+    if (spec.Picture) {
+        const QString normal = QString::fromLatin1(spec.Picture);
+        const QString down = spec.Pressed ? QString::fromLatin1(spec.Pressed) : normal + QStringLiteral("_down");
+        b->LoadPictures(normal, down, down, spec.Disabled ? QString::fromLatin1(spec.Disabled) : QString());
     }
     const QSize sz = b->NormalPicture().isNull() ? QSize(27, 27) : b->NormalPicture().size();
-    b->setGeometry(left, top, sz.width(), sz.height());
+    b->setGeometry(spec.Left, spec.Top, sz.width(), sz.height());
     buttons_.push_back(b);
-    if (hintSection) {
-        hints_.push_back({b, hintSection, hintKey});
-        b->SetHint(LangText(hintSection, hintKey));
+    if (spec.HintKey) {
+        hints_.push_back({b, spec.HintSection, spec.HintKey});
+        b->SetHint(LangText(spec.HintSection, spec.HintKey));
     }
     return b;
 }

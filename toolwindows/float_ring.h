@@ -18,17 +18,25 @@ public:
     const std::vector<TPngImageButton *> &Buttons() const { return buttons_; }
 
 protected:
-    // picture null: none (the button stays hidden). normal picture; pressed (and hover) = given name or normal + "_down";
-    // disabled only when named. hintSection null: no hint.
-    TPngImageButton *AddButton(const QString &objectName, int tag, int left, int top, const char *picture,
-                               const char *hintSection, int hintKey, const char *disabled = nullptr,
-                               const char *pressed = nullptr);
+    // One button of a ring: its name, Tag, place, pictures and hint.
+    struct TRingButton {
+        const char *Name = nullptr;
+        int Tag = 0;
+        int Left = 0;
+        int Top = 0;
+        const char *Picture = nullptr;   // normal picture; null: none (the button stays hidden)
+        const char *Disabled = nullptr;  // null: none
+        const char *Pressed = nullptr;   // pressed and hover picture; null: Picture + "_down"
+        const char *HintSection = "Hint";
+        int HintKey = 0;                 // 0: no hint
+    };
+    TPngImageButton *AddButton(const TRingButton &spec);
 
 private:
     struct HintRef {
-        TPngImageButton *Button;
-        const char *Section;
-        int Key;
+        TPngImageButton *Button = nullptr;
+        const char *Section = nullptr;
+        int Key = 0;
     };
     std::vector<TPngImageButton *> buttons_;
     std::vector<HintRef> hints_;

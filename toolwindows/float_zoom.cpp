@@ -4,11 +4,11 @@ TfrmFloatZoom *frmFloatZoom = nullptr;
 
 TfrmFloatZoom::TfrmFloatZoom() : TFloatRing(QStringLiteral("TfrmFloatZoom"), 272, "subfloat_bg", false)
 {
-    btnZoomIn = AddButton("btnZoomIn", 1, 95, 229, "f_s_zoomin", "Hint", 955);
-    btnZoomOut = AddButton("btnZoomOut", 2, 124, 233, "f_s_zoomout", "Hint", 956);
-    btnZoomRect = AddButton("btnZoomRect", 3, 152, 228, "f_s_zoomrect", "Hint", 952);
-    btnZoom100 = AddButton("btnZoom100", 4, 231, 150, "f_s_zoom100", "Hint", 942);
-    btnZoom200 = AddButton("btnZoom200", 5, 220, 177, "f_s_zoom200", "Hint", 943);
-    btnZoom300 = AddButton("btnZoom300", 6, 203, 200, "f_s_zoom300", "Hint", 944);
-    btnZoom400 = AddButton("btnZoom400", 7, 180, 217, "f_s_zoom400", "Hint", 945);
+    btnZoomIn = AddButton({.Name = "btnZoomIn", .Tag = 1, .Left = 95, .Top = 229, .Picture = "f_s_zoomin", .HintKey = 955});
+    btnZoomOut = AddButton({.Name = "btnZoomOut", .Tag = 2, .Left = 124, .Top = 233, .Picture = "f_s_zoomout", .HintKey = 956});
+    btnZoomRect = AddButton({.Name = "btnZoomRect", .Tag = 3, .Left = 152, .Top = 228, .Picture = "f_s_zoomrect", .HintKey = 952});
+    btnZoom100 = AddButton({.Name = "btnZoom100", .Tag = 4, .Left = 231, .Top = 150, .Picture = "f_s_zoom100", .HintKey = 942});
+    btnZoom200 = AddButton({.Name = "btnZoom200", .Tag = 5, .Left = 220, .Top = 177, .Picture = "f_s_zoom200", .HintKey = 943});
+    btnZoom300 = AddButton({.Name = "btnZoom300", .Tag = 6, .Left = 203, .Top = 200, .Picture = "f_s_zoom300", .HintKey = 944});
+    btnZoom400 = AddButton({.Name = "btnZoom400", .Tag = 7, .Left = 180, .Top = 217, .Picture = "f_s_zoom400", .HintKey = 945});
 }

@@ -7,7 +7,13 @@ class TfrmFloatZoom : public TFloatRing {
 public:
     TfrmFloatZoom();
 
-    TPngImageButton *btnZoomIn, *btnZoomOut, *btnZoomRect, *btnZoom100, *btnZoom200, *btnZoom300, *btnZoom400;
+    TPngImageButton *btnZoomIn = nullptr;
+    TPngImageButton *btnZoomOut = nullptr;
+    TPngImageButton *btnZoomRect = nullptr;
+    TPngImageButton *btnZoom100 = nullptr;
+    TPngImageButton *btnZoom200 = nullptr;
+    TPngImageButton *btnZoom300 = nullptr;
+    TPngImageButton *btnZoom400 = nullptr;
 };
 
 extern TfrmFloatZoom *frmFloatZoom;

@@ -2,10 +2,10 @@
 
 #include <QEvent>
 
-#include "canvas/canvas.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
 #include "platform/resources.h"
+#include "toolwindows/board_access.h"
 
 namespace {
 
@@ -26,22 +26,23 @@ const char *const kFigureNoBrush[] = {"FREEPEN", "LINE", "RECTANGLE", "FillRecta
                                       "ELLIPSE", "FillEllipse", "BARROW", "EARROW"};
 const char *const kUserEraser[] = {"ERASERALL", "ERASER10", "ERASER20", "ERASER30"};
 
-bool IsColorKind(int k) { return k == 2 || (k >= 8 && k <= 11); }
-bool IsWidthKind(int k) { return (k >= 12 && k <= 15) || k == 24; }
+bool InRange(int k, int first, int last) { return k >= first && k <= last; }
+bool IsColorKind(int k) { return k == mkColor || InRange(k, mkUserColor1, mkUserColor4); }
+bool IsWidthKind(int k) { return InRange(k, mkUserPenWidth1, mkUserPenWidth4) || k == mkPenWidth; }
 
 // Normal picture of table index i of a kind.
 QString NormalPicture(int kind, int i)
 {
-    if (kind == 1) return kPaper[i];
+    if (kind == mkPaper) return kPaper[i];
     if (IsColorKind(kind)) return kColor[i];
-    if (kind == 3) return kFigure[i];
-    if (kind == 4) return kEraser[i];
-    if (kind == 5) return kZoom[i];
-    if (kind == 6) return kSelect[i];
-    if (kind == 7) return kWinMode[i];
+    if (kind == mkFigure) return kFigure[i];
+    if (kind == mkEraser) return kEraser[i];
+    if (kind == mkZoom) return kZoom[i];
+    if (kind == mkSelect) return kSelect[i];
+    if (kind == mkWinMode) return kWinMode[i];
     if (IsWidthKind(kind)) return QStringLiteral("p%1").arg(i + 1);
-    if (kind >= 16 && kind <= 19) return kFigureNoBrush[i];
-    if (kind >= 20 && kind <= 23) return kUserEraser[i];
+    if (InRange(kind, mkUserFigure1, mkUserFigure4)) return kFigureNoBrush[i];
+    if (InRange(kind, mkUserEraser1, mkUserEraser4)) return kUserEraser[i];
     return {};
 }
 
@@ -61,20 +62,17 @@ TMenuStrip::TMenuStrip(const QString &className, bool userStrip)
 
 int TMenuStrip::KindButtonCount(int kind, bool screenRecording, bool userStrip)
 {
-    switch (kind) {
-    case 1: return 9;
-    case 2: case 8: case 9: case 10: case 11: return 16;
-    case 3: return 9;
-    case 4: return 3;
-    case 5: return 7;
-    case 6: return 2;
-    case 7: return screenRecording ? 1 : 2;
-    case 12: case 13: case 14: case 15: return 10;
-    case 16: case 17: case 18: case 19: return 8;
-    case 20: case 21: case 22: case 23: return 4;
-    case 24: return userStrip ? 0 : 10;
-    default: return 0;
-    }
+    if (kind == mkPaper || kind == mkFigure) return 9;
+    if (IsColorKind(kind)) return 16;
+    if (kind == mkEraser) return 3;
+    if (kind == mkZoom) return 7;
+    if (kind == mkSelect) return 2;
+    if (kind == mkWinMode) return screenRecording ? 1 : 2;
+    if (kind == mkPenWidth) return userStrip ? 0 : 10;
+    if (IsWidthKind(kind)) return 10;
+    if (InRange(kind, mkUserFigure1, mkUserFigure4)) return 8;
+    if (InRange(kind, mkUserEraser1, mkUserEraser4)) return 4;
+    return 0;
 }
 
 void TMenuStrip::SetMenuKind(int kind)
@@ -84,25 +82,25 @@ void TMenuStrip::SetMenuKind(int kind)
         delete b;
         b = nullptr;
     }
-    const bool screenRec = frmCanvas && frmCanvas->RecState() == rcScreenRecording;
+    const bool screenRec = Board && Board->RecState() == rcScreenRecording;
     BtnCount = KindButtonCount(kind, screenRec, userStrip_);
 
     if (!userStrip_) {
-        if (kind == 1)
+        if (kind == mkPaper)
             for (int i = 0; i < 9; ++i) Hints[size_t(i)] = LangText("Hint", kPaperHints[i]);
         else if (IsColorKind(kind)) {
             for (int i = 0; i < 16; ++i) Hints[size_t(i)] = LangText("Hint", 905 + i);
             Hints[16] = LangText("Hint", 953);
-        } else if (kind == 3)
+        } else if (kind == mkFigure)
             for (int i = 0; i < 9; ++i) Hints[size_t(i)] = LangText("Hint", kFigureHints[i]);
-        else if (kind == 4)
+        else if (kind == mkEraser)
             for (int i = 0; i < 3; ++i) Hints[size_t(i)] = LangText("Hint", 931 + i);
-        else if (kind == 5)
+        else if (kind == mkZoom)
             for (int i = 0; i < 7; ++i) Hints[size_t(i)] = LangText("Hint", kZoomHints[i]);
-        else if (kind == 6) {
+        else if (kind == mkSelect) {
             Hints[0] = LangText("Hint", 936);
             Hints[1] = LangText("Hint", 960);
-        } else if (kind == 7) {
+        } else if (kind == mkWinMode) {
             Hints[0] = LangText("Hint", 951);
             Hints[1] = LangText("Hint", 961);
         } else if (IsWidthKind(kind))
@@ -113,7 +111,7 @@ void TMenuStrip::SetMenuKind(int kind)
 
     if (userStrip_)
         resize(40, BtnCount * 36);
-    const TToolPosition pos = frmCanvas ? frmCanvas->ToolPosition() : fpNone;
+    const TToolPosition pos = Board ? Board->ToolPosition() : fpNone;
     if (pos == fpBottom || pos == fpMulti) {
         for (int s = BtnCount - 1; s >= 0; --s)
             BuildButton(s, BtnCount - s, BtnCount - s - 1);
@@ -133,15 +131,15 @@ void TMenuStrip::BuildButton(int slot, int tag, int index)
     b->Tag = tag;
     connect(b, &TPngImageButton::clicked, this, &TMenuStrip::ButtonClick);
     const QString normal = NormalPicture(FMenuKind, index);
-    const QString pressed = (FMenuKind == 1 && normal == QLatin1String("GraphNote")) ? normal : normal + "_down";
+    const QString pressed = (FMenuKind == mkPaper && normal == QLatin1String("GraphNote")) ? normal : normal + "_down";
     const QString hover = IsColorKind(FMenuKind) ? normal : normal + "_over";
     QString disabled;
-    if (FMenuKind == 6)
+    if (FMenuKind == mkSelect)
         disabled = index == 0 ? QStringLiteral("Select") : QStringLiteral("MoveAll_dis");
     b->LoadPictures(normal, hover, pressed, disabled);
     b->SetHint(userStrip_ ? QString() : Hints[size_t(index)]);
-    if (FMenuKind == 6 && tag == 2 && LanguageID != 1042 && frmCanvas) {
-        const QString page = NoteList.value(frmCanvas->CurrNote() - 1);
+    if (FMenuKind == mkSelect && tag == 2 && LanguageID != 1042 && Board) {
+        const QString page = NoteList.value(Board->CurrNote() - 1);
         b->setEnabled(page.startsWith('d') || page.startsWith('w'));
     }
     b->show();
@@ -150,9 +148,9 @@ void TMenuStrip::BuildButton(int slot, int tag, int index)
 void TMenuStrip::ButtonClick(TPngImageButton *sender)
 {
     const int t = sender->Tag;
-    if (FMenuKind == 24 && frmCanvas) {
+    if (FMenuKind == mkPenWidth && Board) {
         CurrentPenWidth = t;
-        frmCanvas->ChangePenWidthRes();
+        Board->ChangePenWidthRes();
     }
     close();
 }
@@ -160,7 +158,7 @@ void TMenuStrip::ButtonClick(TPngImageButton *sender)
 bool TMenuStrip::event(QEvent *e)
 {
     if (e->type() == QEvent::WindowDeactivate && isVisible() &&
-        !(frmCanvas && frmCanvas->ToolPosition() == fpMulti))
+        !(Board && Board->ToolPosition() == fpMulti))
         close();
     return TForm::event(e);
 }

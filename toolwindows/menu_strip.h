@@ -8,6 +8,27 @@
 #include "platform/form.h"
 #include "toolwindows/png_button.h"
 
+// The kinds of strip, the values of MenuKind.
+enum TMenuKind : int {
+    mkNone = 0,
+    mkPaper = 1,
+    mkColor = 2,
+    mkFigure = 3,
+    mkEraser = 4,
+    mkZoom = 5,
+    mkSelect = 6,
+    mkWinMode = 7,        // desktop mode
+    mkUserColor1 = 8,     // .. mkUserColor4: pen colours of users 1..4
+    mkUserColor4 = 11,
+    mkUserPenWidth1 = 12, // .. mkUserPenWidth4
+    mkUserPenWidth4 = 15,
+    mkUserFigure1 = 16,   // .. mkUserFigure4
+    mkUserFigure4 = 19,
+    mkUserEraser1 = 20,   // .. mkUserEraser4
+    mkUserEraser4 = 23,
+    mkPenWidth = 24,
+};
+
 class TMenuStrip : public TForm {
     Q_OBJECT
 public:
@@ -31,6 +52,6 @@ protected:
 private:
     void BuildButton(int slot, int tag, int index);
     void ButtonClick(TPngImageButton *sender);
-    int FMenuKind = 0;
-    bool userStrip_;
+    int FMenuKind = mkNone;
+    bool userStrip_ = false;
 };

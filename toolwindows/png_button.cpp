@@ -11,13 +11,12 @@ TPngImageButton::TPngImageButton(QWidget *parent) : QWidget(parent)
     setAttribute(Qt::WA_Hover);
 }
 
-TPngImageButton *TPngImageButton::Make(QWidget *parent, const char *name, int left, int top, int width, int height,
-                                       int tag)
+TPngImageButton *TPngImageButton::Make(QWidget *parent, const TPlace &place)
 {
     auto *b = new TPngImageButton(parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setGeometry(left, top, width, height);
-    b->Tag = tag;
+    b->setObjectName(place.Name);
+    b->setGeometry(place.Left, place.Top, place.Width, place.Height);
+    b->Tag = place.Tag;
     return b;
 }
 

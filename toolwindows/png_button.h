@@ -9,9 +9,16 @@ class TPngImageButton : public QWidget {
     Q_OBJECT
 public:
     explicit TPngImageButton(QWidget *parent = nullptr);
-    // A named button at a place of its parent.
-    static TPngImageButton *Make(QWidget *parent, const char *name, int left, int top, int width, int height,
-                                 int tag = 0);
+    // Where a named button sits in its parent.
+    struct TPlace {
+        QString Name;
+        int Left = 0;
+        int Top = 0;
+        int Width = 0;
+        int Height = 0;
+        int Tag = 0;
+    };
+    static TPngImageButton *Make(QWidget *parent, const TPlace &place);
 
     int Tag = 0;
 

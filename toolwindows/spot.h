@@ -10,7 +10,10 @@ class TfrmSpot : public TForm {
 public:
     TfrmSpot();
 
-    TPngImageButton *btnProp, *btnClose, *btnProp1, *btnClose1;
+    TPngImageButton *btnProp = nullptr;
+    TPngImageButton *btnClose = nullptr;
+    TPngImageButton *btnProp1 = nullptr;
+    TPngImageButton *btnClose1 = nullptr;
     QTimer *Timer1 = nullptr;
 };
 

@@ -8,7 +8,10 @@ class TfrmWarp : public TForm {
 public:
     TfrmWarp();
 
-    TPngImageButton *btnProp, *btnClose, *btnProp1, *btnClose1;
+    TPngImageButton *btnProp = nullptr;
+    TPngImageButton *btnClose = nullptr;
+    TPngImageButton *btnProp1 = nullptr;
+    TPngImageButton *btnClose1 = nullptr;
 };
 
 extern TfrmWarp *frmWarp;

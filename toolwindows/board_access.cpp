@@ -1,0 +1,3 @@
+#include "toolwindows/board_access.h"
+
+TBoardAccess *Board = nullptr;
