@@ -1,10 +1,13 @@
 #include "platform/ini_file.h"
 
+#include "platform/codepage.h"
+#include "platform/trace.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QFileInfo>
 #include <QRandomGenerator>
+#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,11 +15,15 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxValueChars = 2047;
+constexpr int kMaxLinkHops = 40;
+constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // Identity of the file on disk, to notice writes by someone else.
 struct DiskStamp {
@@ -48,9 +55,12 @@ enum class LineKind { Other, Section, Key };
 
 struct Line {
     QString raw;
+    QByteArray bytes;     // the line as read from disk, without CR LF
+    bool read = false;    // bytes hold this very line (not a new or changed one)
     LineKind kind = LineKind::Other;
-    QString name;   // section name or key, trimmed
-    QString value;  // raw value text after '=', trimmed
+    QString name;         // section name or key, trimmed
+    QString folded;       // name, case-folded
+    QString value;        // raw value text after '=', trimmed
 };
 
 QString Fold(const QString &s) { return s.toCaseFolded(); }
@@ -76,6 +86,7 @@ Line ParseLine(const QString &raw)
         int close = t.indexOf(u']');
         l.kind = LineKind::Section;
         l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
+        l.folded = Fold(l.name);
         return l;
     }
     const int eq = t.indexOf(u'=');
@@ -85,6 +96,7 @@ Line ParseLine(const QString &raw)
     if (l.name.isEmpty())
         return l;
     l.kind = LineKind::Key;
+    l.folded = Fold(l.name);
     l.value = t.mid(eq + 1).trimmed();
     return l;
 }
@@ -157,78 +169,228 @@ bool ParseInt(const QString &s, int &out)
     return true;
 }
 
+// A section header and the lines up to the next one. The block before the
+// first header has no header; keys there belong to no section.
+struct Block {
+    std::vector<Line> lines;
+    bool hasHeader = false;
+    QHash<QString, int> keys;  // folded key -> line of its first occurrence
+    QStringList order;         // keys in file order, first spelling
+
+    void Reindex()
+    {
+        keys.clear();
+        order.clear();
+        if (!hasHeader)
+            return;
+        for (int i = 1; i < static_cast<int>(lines.size()); ++i)
+            AddKey(i);
+    }
+    void AddKey(int i)
+    {
+        const Line &l = lines[i];
+        if (l.kind == LineKind::Key && !keys.contains(l.folded)) {
+            keys.insert(l.folded, i);
+            order << l.name;
+        }
+    }
+};
+
+QString ErrnoText() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+QByteArray FolderOf(const QByteArray &path)
+{
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : path.left(slash);
+}
+
+// Follows a chain of links to the path it ends at, which need not exist yet.
+bool FinalTarget(const QString &path, QByteArray &out, QString &error)
+{
+    QByteArray cur = QFile::encodeName(path);
+    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+        struct stat st {};
+        if (::lstat(cur.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+            out = cur;
+            return true;
+        }
+        char buf[PATH_MAX];
+        const ssize_t n = ::readlink(cur.constData(), buf, sizeof buf);
+        if (n <= 0 || n >= static_cast<ssize_t>(sizeof buf)) {
+            error = QStringLiteral("cannot read the link %1").arg(QFile::decodeName(cur));
+            return false;
+        }
+        QByteArray next(buf, n);
+        if (!next.startsWith('/'))
+            next = FolderOf(cur) + '/' + next;
+        cur = next;
+    }
+    error = QStringLiteral("too many links from %1").arg(path);
+    return false;
+}
+
+// Creates a fresh temp file beside dst; fd < 0 on failure.
+int OpenTempBeside(const QByteArray &dst, QByteArray &tmp, QString &error)
+{
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        tmp = dst + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        const int fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST)
+            break;
+    }
+    error = QStringLiteral("cannot create a file in %1: %2").arg(QFile::decodeName(FolderOf(dst)), ErrnoText());
+    return -1;
+}
+
+bool WriteFully(int fd, const QByteArray &data)
+{
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+// Writes a temp file beside dst and renames it over dst, keeping dst's mode;
+// a failed write leaves dst as it was and no temp file behind.
+bool WriteReplacing(const QByteArray &dst, const QByteArray &data, bool sync, QString &error)
+{
+    struct stat old {};
+    const bool existed = ::stat(dst.constData(), &old) == 0;
+    QByteArray tmp;
+    const int fd = OpenTempBeside(dst, tmp, error);
+    if (fd < 0)
+        return false;
+    bool ok = (!existed || ::fchmod(fd, old.st_mode & 07777) == 0) && WriteFully(fd, data);
+    if (ok && sync)
+        ok = ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok)
+        error = QStringLiteral("cannot write %1: %2").arg(QFile::decodeName(tmp), ErrnoText());
+    if (ok && ::rename(tmp.constData(), dst.constData()) != 0) {
+        error = QStringLiteral("cannot replace %1: %2").arg(QFile::decodeName(dst), ErrnoText());
+        ok = false;
+    }
+    if (!ok) {
+        ::unlink(tmp.constData());
+        return false;
+    }
+    if (sync) {
+        const int dir = ::open(FolderOf(dst).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir >= 0) {
+            ::fsync(dir);
+            ::close(dir);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 struct TIniFile::Impl {
     QString fileName;
-    std::vector<Line> lines;
+    std::vector<Block> blocks;
+    QHash<QString, int> sections;  // folded name -> block of its first occurrence
+    QStringList sectionOrder;      // first spelling of each
     bool bom = false;
-    bool dirty = false;  // memory holds changes the disk does not
+    bool ansi = false;             // read in the 8-bit code page
+    bool dirty = false;            // memory holds changes the disk does not
+    qsizetype sizeRead = 0;
     DiskStamp stamp;
-
-    struct Section {
-        int header = -1;                // line index of the first header
-        int end = 0;                    // one past its last line
-        QHash<QString, int> keys;       // folded key -> first line
-        QStringList order;              // keys in file order, first spelling
-    };
-    QHash<QString, Section> sections;   // folded name -> first occurrence
-    QStringList sectionOrder;
+    QString error;
 
     void Load()
     {
-        lines.clear();
+        blocks.clear();
         bom = false;
+        ansi = false;
         stamp = StampOf(fileName);
+        QByteArray data;
         QFile f(fileName);
-        if (f.open(QIODevice::ReadOnly)) {
-            QByteArray data = f.readAll();
-            if (data.startsWith("\xEF\xBB\xBF")) {
-                bom = true;
-                data.remove(0, 3);
-            }
-            const QString text = QString::fromUtf8(data);
-            QStringList parts = text.split(u'\n');
-            if (!parts.isEmpty() && parts.back().isEmpty())
-                parts.removeLast();
-            lines.reserve(parts.size());
-            for (QString &p : parts) {
-                if (p.endsWith(u'\r'))
-                    p.chop(1);
-                lines.push_back(ParseLine(p));
-            }
+        if (f.open(QIODevice::ReadOnly))
+            data = f.readAll();
+        sizeRead = data.size();
+        if (data.startsWith(kBom)) {
+            bom = true;
+            data.remove(0, 3);
         }
-        Index();
+        QStringDecoder utf8(QStringConverter::Utf8,
+                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QString text = utf8.decode(data);
+        if (utf8.hasError()) {
+            ansi = true;
+            text = scrivo::cp::FromAnsi(std::string_view(data.constData(), static_cast<size_t>(data.size())));
+        }
+        Split(data, text);
+        for (Block &b : blocks)
+            b.Reindex();
+        IndexSections();
     }
 
-    void Index()
+    // Both encodings keep '\n' as one byte, so bytes and text split alike.
+    void Split(const QByteArray &data, const QString &text)
+    {
+        QList<QByteArray> byteLines = data.split('\n');
+        QStringList textLines = text.split(u'\n');
+        if (!textLines.isEmpty() && textLines.back().isEmpty()) {
+            textLines.removeLast();
+            byteLines.removeLast();
+        }
+        const bool keepBytes = byteLines.size() == textLines.size();
+        for (qsizetype i = 0; i < textLines.size(); ++i) {
+            QString &t = textLines[i];
+            if (t.endsWith(u'\r'))
+                t.chop(1);
+            Line l = ParseLine(t);
+            if (keepBytes) {
+                l.bytes = std::move(byteLines[i]);
+                if (l.bytes.endsWith('\r'))
+                    l.bytes.chop(1);
+                l.read = true;
+            }
+            Append(std::move(l));
+        }
+    }
+
+    void Append(Line &&l)
+    {
+        if (l.kind == LineKind::Section || blocks.empty()) {
+            blocks.emplace_back();
+            blocks.back().hasHeader = l.kind == LineKind::Section;
+        }
+        blocks.back().lines.push_back(std::move(l));
+    }
+
+    void IndexSections()
     {
         sections.clear();
         sectionOrder.clear();
-        Section *cur = nullptr;
-        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            const Line &l = lines[i];
-            if (l.kind == LineKind::Section) {
-                if (cur)
-                    cur->end = i;
-                cur = nullptr;
-                const QString k = Fold(l.name);
-                if (!sections.contains(k)) {
-                    Section s;
-                    s.header = i;
-                    cur = &sections.insert(k, s).value();
-                    sectionOrder << l.name;
-                }
-            } else if (l.kind == LineKind::Key && cur) {
-                const QString k = Fold(l.name);
-                if (!cur->keys.contains(k)) {
-                    cur->keys.insert(k, i);
-                    cur->order << l.name;
-                }
+        for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
+            const Block &b = blocks[i];
+            if (b.hasHeader && !sections.contains(b.lines.front().folded)) {
+                sections.insert(b.lines.front().folded, i);
+                sectionOrder << b.lines.front().name;
             }
         }
-        if (cur)
-            cur->end = static_cast<int>(lines.size());
+    }
+
+    // Splits the lines into blocks afresh, after a line changed its kind.
+    void Rebuild()
+    {
+        std::vector<Block> old = std::move(blocks);
+        blocks.clear();
+        for (Block &b : old)
+            for (Line &l : b.lines)
+                Append(std::move(l));
+        for (Block &b : blocks)
+            b.Reindex();
+        IndexSections();
     }
 
     // Picks up changes made to the file by others, unless ours are not yet on disk.
@@ -238,78 +400,72 @@ struct TIniFile::Impl {
             Load();
     }
 
-    const Section *Find(const QString &section) const
+    Block *Find(const QString &section)
     {
         auto it = sections.constFind(Fold(section));
-        return it == sections.constEnd() ? nullptr : &it.value();
+        return it == sections.constEnd() ? nullptr : &blocks[it.value()];
     }
 
-    const Line *FindKey(const QString &section, const QString &key) const
+    const Line *FindKey(const QString &section, const QString &key)
     {
-        const Section *s = Find(section);
-        if (!s)
+        const Block *b = Find(section);
+        if (!b)
             return nullptr;
-        auto it = s->keys.constFind(Fold(key.trimmed()));
-        return it == s->keys.constEnd() ? nullptr : &lines[it.value()];
+        auto it = b->keys.constFind(Fold(key.trimmed()));
+        return it == b->keys.constEnd() ? nullptr : &b->lines[it.value()];
     }
 
-    // Writes a temp file beside the target and renames it over the target,
-    // so a failed write leaves the old file as it was. A link is written through.
-    bool Save(bool sync = false)
+    // The file's bytes; false when a line does not fit the code page it was read in.
+    bool Encode(QByteArray &out) const
     {
-        QByteArray out;
+        out.clear();
+        out.reserve(sizeRead + 4096);
         if (bom)
-            out += "\xEF\xBB\xBF";
-        for (const Line &l : lines) {
-            out += l.raw.toUtf8();
-            out += "\r\n";
+            out += kBom;
+        for (const Block &b : blocks) {
+            for (const Line &l : b.lines) {
+                if (l.read) {
+                    out += l.bytes;
+                } else if (!ansi) {
+                    out += l.raw.toUtf8();
+                } else {
+                    const std::string a = scrivo::cp::ToAnsi(l.raw);
+                    if (scrivo::cp::FromAnsi(a) != l.raw)
+                        return false;
+                    out.append(a.data(), static_cast<qsizetype>(a.size()));
+                }
+                out += "\r\n";
+            }
         }
-        QString target = fileName;
-        const QFileInfo info(fileName);
-        if (info.isSymLink())
-            target = info.symLinkTarget();
-        if (!WriteReplacing(target, out, sync)) {
-            dirty = true;
-            return false;
-        }
-        dirty = false;
-        stamp = StampOf(fileName);
         return true;
     }
 
-    static bool WriteReplacing(const QString &target, const QByteArray &data, bool sync)
+    QByteArray Bytes()
     {
-        const QByteArray dst = QFile::encodeName(target);
-        struct stat old {};
-        const bool existed = ::stat(dst.constData(), &old) == 0;
-        QByteArray tmp;
-        int fd = -1;
-        for (int attempt = 0; attempt < 20 && fd < 0; ++attempt) {
-            tmp = dst + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            fd = ::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST)
-                return false;
-        }
-        if (fd < 0)
+        QByteArray out;
+        if (Encode(out))
+            return out;
+        scrivo::Trace("ini", QStringLiteral("%1: a value does not fit the code page; written as UTF-8").arg(fileName));
+        ansi = false;
+        for (Block &b : blocks)
+            for (Line &l : b.lines)
+                l.read = false;
+        Encode(out);
+        return out;
+    }
+
+    bool Save(bool sync)
+    {
+        QByteArray target;
+        if (!FinalTarget(fileName, target, error) || !WriteReplacing(target, Bytes(), sync, error)) {
+            dirty = true;
+            scrivo::Trace("ini", QStringLiteral("%1 not written: %2").arg(fileName, error));
             return false;
-        bool ok = true;
-        if (existed)
-            ok = ::fchmod(fd, old.st_mode & 07777) == 0;
-        for (qsizetype done = 0; ok && done < data.size();) {
-            const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += n > 0 ? n : 0;
         }
-        if (ok && sync)
-            ok = ::fsync(fd) == 0;
-        ok = ::close(fd) == 0 && ok;
-        if (ok)
-            ok = ::rename(tmp.constData(), dst.constData()) == 0;
-        if (!ok)
-            ::unlink(tmp.constData());
-        return ok;
+        error.clear();
+        dirty = false;
+        stamp = StampOf(fileName);
+        return true;
     }
 };
 
@@ -319,16 +475,22 @@ TIniFile::TIniFile(const QString &fileName) : d(std::make_unique<Impl>())
     d->Load();
 }
 
-TIniFile::~TIniFile() = default;
+TIniFile::~TIniFile()
+{
+    if (d->dirty)
+        d->Save(false);
+}
 
 const QString &TIniFile::FileName() const { return d->fileName; }
+
+QString TIniFile::LastError() const { return d->error; }
 
 bool TIniFile::SectionExists(const QString &section) const
 {
     // As the class library does it: a section exists when it holds a key.
     d->Refresh();
-    const Impl::Section *s = d->Find(section.trimmed());
-    return s && !s->order.isEmpty();
+    const Block *b = d->Find(section.trimmed());
+    return b && !b->order.isEmpty();
 }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const
@@ -362,8 +524,8 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 QStringList TIniFile::ReadSection(const QString &section) const
 {
     d->Refresh();
-    const Impl::Section *s = d->Find(section.trimmed());
-    return s ? s->order : QStringList();
+    const Block *b = d->Find(section.trimmed());
+    return b ? b->order : QStringList();
 }
 
 QStringList TIniFile::Sections() const
@@ -377,26 +539,36 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     d->Refresh();
     const QString sec = OneLine(section).trimmed();
     const QString k = OneLine(key).trimmed();
-    const QString text = k + u'=' + OneLine(value);
-    const Impl::Section *s = d->Find(sec);
-    if (!s) {
-        d->lines.push_back(ParseLine(u'[' + sec + u']'));
-        d->lines.push_back(ParseLine(text));
+    Line line = ParseLine(k + u'=' + OneLine(value));
+    Block *b = d->Find(sec);
+    if (!b) {
+        const size_t first = d->blocks.size();
+        d->Append(ParseLine(u'[' + sec + u']'));
+        d->Append(std::move(line));  // a key that reads as a header starts a block of its own
+        for (size_t i = first; i < d->blocks.size(); ++i)
+            d->blocks[i].Reindex();
+        d->IndexSections();
+    } else if (auto it = b->keys.constFind(Fold(k)); it != b->keys.constEnd()) {
+        // Keep the spelling of the key already in the file.
+        Line &old = b->lines[it.value()];
+        line = ParseLine(old.name + u'=' + OneLine(value));
+        if (line.raw == old.raw)
+            return;
+        old = std::move(line);
     } else {
-        auto it = s->keys.constFind(Fold(k));
-        if (it != s->keys.constEnd()) {
-            // Keep the spelling of the key already in the file.
-            d->lines[it.value()] = ParseLine(d->lines[it.value()].name + u'=' + OneLine(value));
-        } else {
-            int at = s->header + 1;
-            for (int i = s->header + 1; i < s->end; ++i)
-                if (!d->lines[i].raw.trimmed().isEmpty())
-                    at = i + 1;
-            d->lines.insert(d->lines.begin() + at, ParseLine(text));
-        }
+        // After the last line that is not blank: only blank lines move down,
+        // so no key changes its place.
+        int at = static_cast<int>(b->lines.size());
+        while (at > 1 && b->lines[at - 1].raw.trimmed().isEmpty())
+            --at;
+        const bool plain = line.kind != LineKind::Section;
+        b->lines.insert(b->lines.begin() + at, std::move(line));
+        if (plain)
+            b->AddKey(at);
+        else
+            d->Rebuild();
     }
-    d->Index();
-    d->Save();
+    d->dirty = true;
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -413,41 +585,29 @@ void TIniFile::EraseSection(const QString &section)
 {
     d->Refresh();
     const QString k = Fold(section.trimmed());
-    bool changed = false;
-    bool inside = false;
-    std::vector<Line> kept;
-    kept.reserve(d->lines.size());
-    for (Line &l : d->lines) {
-        if (l.kind == LineKind::Section)
-            inside = Fold(l.name) == k;
-        if (inside)
-            changed = true;
-        else
-            kept.push_back(std::move(l));
-    }
-    d->lines = std::move(kept);
-    d->Index();
-    if (changed)
-        d->Save();
+    const auto erased = std::erase_if(d->blocks, [&](const Block &b) {
+        return b.hasHeader && b.lines.front().folded == k;
+    });
+    if (erased == 0)
+        return;
+    d->IndexSections();
+    d->dirty = true;
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     d->Refresh();
-    const Impl::Section *s = d->Find(section.trimmed());
-    if (!s)
+    Block *b = d->Find(section.trimmed());
+    if (!b)
         return;
     const QString k = Fold(key.trimmed());
-    bool changed = false;
-    for (int i = s->end - 1; i > s->header; --i) {
-        if (d->lines[i].kind == LineKind::Key && Fold(d->lines[i].name) == k) {
-            d->lines.erase(d->lines.begin() + i);
-            changed = true;
-        }
-    }
-    d->Index();
-    if (changed)
-        d->Save();
+    const auto erased = std::erase_if(b->lines, [&](const Line &l) {
+        return l.kind == LineKind::Key && l.folded == k;
+    });
+    if (erased == 0)
+        return;
+    b->Reindex();
+    d->dirty = true;
 }
 
 bool TIniFile::UpdateFile()
