@@ -7,12 +7,12 @@
 #include <QFile>
 #include <QHash>
 #include <QRandomGenerator>
-#include <QStringDecoder>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -53,14 +53,17 @@ DiskStamp StampOf(const QString &fileName)
 
 enum class LineKind { Other, Section, Key };
 
+// A line read from disk is decoded and parsed only when its section is
+// first looked up (headers at once), so a big section nobody reads costs little.
 struct Line {
-    QString raw;
-    QByteArray bytes;     // the line as read from disk, without CR LF
-    bool read = false;    // bytes hold this very line (not a new or changed one)
-    LineKind kind = LineKind::Other;
+    QString raw;          // the text, once decoded
     QString name;         // section name or key, trimmed
     QString folded;       // name, case-folded
-    QString value;        // raw value text after '=', trimmed
+    qsizetype off = -1;   // its bytes in the data read, without CR LF; -1: new or changed
+    int len = 0;
+    LineKind kind = LineKind::Other;
+    bool decoded = false;
+    bool parsed = false;
 };
 
 QString Fold(const QString &s) { return s.toCaseFolded(); }
@@ -75,30 +78,81 @@ QString OneLine(const QString &s)
     return r;
 }
 
-Line ParseLine(const QString &raw)
+void Parse(Line &l)
 {
-    Line l;
-    l.raw = raw;
-    const QString t = raw.trimmed();
+    l.parsed = true;
+    const QString t = l.raw.trimmed();
     if (t.isEmpty() || t.startsWith(u';'))
-        return l;
+        return;
     if (t.startsWith(u'[')) {
         int close = t.indexOf(u']');
         l.kind = LineKind::Section;
         l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
         l.folded = Fold(l.name);
-        return l;
+        return;
     }
     const int eq = t.indexOf(u'=');
     if (eq < 0)
-        return l;
+        return;
     l.name = t.left(eq).trimmed();
     if (l.name.isEmpty())
-        return l;
+        return;
     l.kind = LineKind::Key;
     l.folded = Fold(l.name);
-    l.value = t.mid(eq + 1).trimmed();
+}
+
+// The value text of a key line, after '=', trimmed.
+QString ValueOf(const Line &l)
+{
+    const QString t = l.raw.trimmed();
+    return t.mid(t.indexOf(u'=') + 1).trimmed();
+}
+
+Line ParseLine(const QString &raw)
+{
+    Line l;
+    l.raw = raw;
+    l.decoded = true;
+    Parse(l);
     return l;
+}
+
+// Whether a line may be a section header: its first byte that is not an
+// ASCII blank is '[', or a non-ASCII byte that may be a Unicode blank.
+bool MayBeHeader(const char *p, int len)
+{
+    for (int i = 0; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c != ' ' && (c < '\t' || c > '\r'))
+            return c == '[' || c >= 0x80;
+    }
+    return false;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const auto *end = p + data.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : 1;
+        if (*p < 0xC2 || *p > 0xF4 || end - p <= n)
+            return false;
+        unsigned cp = *p & (0x3F >> n);
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += n + 1;
+    }
+    return true;
 }
 
 QString CookValue(const QString &v)
@@ -174,13 +228,15 @@ bool ParseInt(const QString &s, int &out)
 struct Block {
     std::vector<Line> lines;
     bool hasHeader = false;
+    bool indexed = false;      // lines parsed, keys and order current
     QHash<QString, int> keys;  // folded key -> line of its first occurrence
     QStringList order;         // keys in file order, first spelling
 
-    void Reindex()
+    void Reindex()  // every line parsed
     {
         keys.clear();
         order.clear();
+        indexed = true;
         if (!hasHeader)
             return;
         for (int i = 1; i < static_cast<int>(lines.size()); ++i)
@@ -301,7 +357,7 @@ struct TIniFile::Impl {
     bool bom = false;
     bool ansi = false;             // read in the 8-bit code page
     bool dirty = false;            // memory holds changes the disk does not
-    qsizetype sizeRead = 0;
+    QByteArray source;             // the data read, without a BOM
     DiskStamp stamp;
     QString error;
 
@@ -309,52 +365,72 @@ struct TIniFile::Impl {
     {
         blocks.clear();
         bom = false;
-        ansi = false;
         stamp = StampOf(fileName);
-        QByteArray data;
+        source.clear();
         QFile f(fileName);
         if (f.open(QIODevice::ReadOnly))
-            data = f.readAll();
-        sizeRead = data.size();
-        if (data.startsWith(kBom)) {
+            source = f.readAll();
+        if (source.startsWith(kBom)) {
             bom = true;
-            data.remove(0, 3);
+            source.remove(0, 3);
         }
-        QStringDecoder utf8(QStringConverter::Utf8,
-                            QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-        QString text = utf8.decode(data);
-        if (utf8.hasError()) {
-            ansi = true;
-            text = scrivo::cp::FromAnsi(std::string_view(data.constData(), static_cast<size_t>(data.size())));
-        }
-        Split(data, text);
-        for (Block &b : blocks)
-            b.Reindex();
+        ansi = !IsUtf8(source);
+        MakeBlocks();
         IndexSections();
     }
 
-    // Both encodings keep '\n' as one byte, so bytes and text split alike.
-    void Split(const QByteArray &data, const QString &text)
+    void Decode(Line &l) const
     {
-        QList<QByteArray> byteLines = data.split('\n');
-        QStringList textLines = text.split(u'\n');
-        if (!textLines.isEmpty() && textLines.back().isEmpty()) {
-            textLines.removeLast();
-            byteLines.removeLast();
-        }
-        const bool keepBytes = byteLines.size() == textLines.size();
-        for (qsizetype i = 0; i < textLines.size(); ++i) {
-            QString &t = textLines[i];
-            if (t.endsWith(u'\r'))
-                t.chop(1);
-            Line l = ParseLine(t);
-            if (keepBytes) {
-                l.bytes = std::move(byteLines[i]);
-                if (l.bytes.endsWith('\r'))
-                    l.bytes.chop(1);
-                l.read = true;
+        if (l.decoded)
+            return;
+        const char *p = source.constData() + l.off;
+        l.raw = ansi ? scrivo::cp::FromAnsi(std::string_view(p, static_cast<size_t>(l.len)))
+                     : QString::fromUtf8(p, l.len);
+        l.decoded = true;
+    }
+
+    void ParseIn(Block &b) const
+    {
+        for (Line &l : b.lines) {
+            if (!l.parsed) {
+                Decode(l);
+                Parse(l);
             }
-            Append(std::move(l));
+        }
+        b.Reindex();
+    }
+
+    // Splits the data read into lines and the lines into blocks; only lines
+    // that may be headers are decoded now.
+    void MakeBlocks()
+    {
+        std::vector<Line> lines;
+        lines.reserve(static_cast<size_t>(source.count('\n')) + 1);
+        for (qsizetype b = 0; b < source.size();) {
+            qsizetype end = source.indexOf('\n', b);
+            end = end < 0 ? source.size() : end;
+            Line l;
+            l.off = b;
+            l.len = static_cast<int>(std::min<qsizetype>(end - b - (end > b && source.at(end - 1) == '\r'), INT_MAX));
+            if (MayBeHeader(source.constData() + b, l.len)) {
+                Decode(l);
+                Parse(l);
+                if (l.kind != LineKind::Section) {
+                    l.kind = LineKind::Other;
+                    l.parsed = false;
+                }
+            }
+            lines.push_back(std::move(l));
+            b = end + 1;
+        }
+        for (size_t i = 0, j; i < lines.size(); i = j) {
+            for (j = i + 1; j < lines.size() && lines[j].kind != LineKind::Section;)
+                ++j;
+            Block &blk = blocks.emplace_back();
+            blk.hasHeader = lines[i].kind == LineKind::Section;
+            blk.lines.reserve(j - i);
+            std::move(lines.begin() + static_cast<ptrdiff_t>(i), lines.begin() + static_cast<ptrdiff_t>(j),
+                      std::back_inserter(blk.lines));
         }
     }
 
@@ -388,8 +464,6 @@ struct TIniFile::Impl {
         for (Block &b : old)
             for (Line &l : b.lines)
                 Append(std::move(l));
-        for (Block &b : blocks)
-            b.Reindex();
         IndexSections();
     }
 
@@ -403,7 +477,12 @@ struct TIniFile::Impl {
     Block *Find(const QString &section)
     {
         auto it = sections.constFind(Fold(section));
-        return it == sections.constEnd() ? nullptr : &blocks[it.value()];
+        if (it == sections.constEnd())
+            return nullptr;
+        Block &b = blocks[it.value()];
+        if (!b.indexed)
+            ParseIn(b);
+        return &b;
     }
 
     const Line *FindKey(const QString &section, const QString &key)
@@ -419,13 +498,13 @@ struct TIniFile::Impl {
     bool Encode(QByteArray &out) const
     {
         out.clear();
-        out.reserve(sizeRead + 4096);
+        out.reserve(source.size() + 4096);
         if (bom)
             out += kBom;
         for (const Block &b : blocks) {
             for (const Line &l : b.lines) {
-                if (l.read) {
-                    out += l.bytes;
+                if (l.off >= 0) {
+                    out.append(source.constData() + l.off, l.len);
                 } else if (!ansi) {
                     out += l.raw.toUtf8();
                 } else {
@@ -446,10 +525,13 @@ struct TIniFile::Impl {
         if (Encode(out))
             return out;
         scrivo::Trace("ini", QStringLiteral("%1: a value does not fit the code page; written as UTF-8").arg(fileName));
+        for (Block &b : blocks) {
+            for (Line &l : b.lines) {
+                Decode(l);
+                l.off = -1;
+            }
+        }
         ansi = false;
-        for (Block &b : blocks)
-            for (Line &l : b.lines)
-                l.read = false;
         Encode(out);
         return out;
     }
@@ -503,7 +585,7 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
 {
     d->Refresh();
     const Line *l = d->FindKey(section.trimmed(), key);
-    return l ? CookValue(l->value) : def;
+    return l ? CookValue(ValueOf(*l)) : def;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -513,7 +595,7 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
     if (!l)
         return def;
     int v = 0;
-    return ParseInt(CookValue(l->value).trimmed(), v) ? v : def;
+    return ParseInt(CookValue(ValueOf(*l)).trimmed(), v) ? v : def;
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const

@@ -250,6 +250,30 @@ TEST_F(IniTest, FileInTheCodePageIsWrittenBackInIt)
     }
 }
 
+TEST_F(IniTest, BytesThatAreNotStrictUtf8AreReadInTheCodePage)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *text;  // as UTF-8
+    };
+    const Case cases[] = {
+        {"overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        {"cut at the end", "\xC3", "\xC3\x83"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray file = "[Note]\r\nLogoFile=" + c.bytes + "\r\n[Pen]\r\nColor=1";
+        WriteAll(path(), file);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadString("Note", "LogoFile", {}), QString::fromUtf8(c.text)) << c.what;
+        ini.WriteInteger("Pen", "Color", 2);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(ReadAll(path()), "[Note]\r\nLogoFile=" + c.bytes + "\r\n[Pen]\r\nColor=2\r\n") << c.what;
+    }
+}
+
 TEST_F(IniTest, WriteKeepsModeAndWritesThroughLinks)
 {
     const QString real = path("real.ini");
