@@ -1,10 +1,15 @@
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
 #include <QScreen>
+
+#include <cstdio>
 
 #include "canvas/canvas.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
+#include "platform/trace.h"
 #include "toolwindows/float_main.h"
 
 namespace {
@@ -17,6 +22,29 @@ int ScreenWidth()
 
 const QString kDefaultVideoProfile = QStringLiteral("Profile 320x240 300K.prx");
 const QString kDefaultAudioProfile = QStringLiteral("Profile 32K Stereo.prx");
+
+// A box only where someone can see it: a widget application on a real screen.
+bool Interactive()
+{
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+        return false;
+    const QString platform = QGuiApplication::platformName();
+    return platform != QLatin1String("offscreen") && platform != QLatin1String("minimal");
+}
+
+// Lost settings are never silent: stderr always, a message box when interactive.
+void ReportNotSaved(const QString &fileName, const QString &why)
+{
+    const QString text = QStringLiteral("The settings could not be saved to %1.\n%2").arg(fileName, why);
+    std::fprintf(stderr, "Scrivo: %s\n", text.toLocal8Bit().constData());
+    scrivo::Trace("config", text);
+    if (!Interactive())
+        return;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Scrivo"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("ConfigNotSavedBox"));
+    box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    box.exec();
+}
 
 } // namespace
 
@@ -35,7 +63,7 @@ void TfrmCanvas::ReadConfig()
     const QString folder = SettingsFolder();
     QDir dir;
     if (!dir.exists(folder))
-        dir.mkdir(folder);
+        dir.mkpath(folder);  // the documents folder may be missing too
     for (const char *sub : {"Scrivo Prj", "Scrivo Contents"})
         if (!dir.exists(folder + QLatin1String(sub)))
             dir.mkdir(folder + QLatin1String(sub));
@@ -107,6 +135,7 @@ void TfrmCanvas::ReadConfig()
 
 void TfrmCanvas::WriteConfigValues(const TConfigCanvasState &state)
 {
+    QDir().mkpath(SettingsFolder());
     TIniFile ini(ConfigFileName());
     TInfo &I = Info;
     ini.WriteInteger("Position", "FloatingX", state.FloatingLeft);
@@ -163,7 +192,8 @@ void TfrmCanvas::WriteConfigValues(const TConfigCanvasState &state)
     ini.WriteBool("UpdateServer", "UseDefaultServer", I.UseDefaultUpdateServer);
     ini.WriteInteger("UpdateServer", "ServerIndex", I.UpdateServerIndex);
     ini.WriteBool("Option", "GestureMode", state.GestureChecked);
-    ini.UpdateFile();
+    if (!ini.UpdateFile())
+        ReportNotSaved(ini.FileName(), ini.LastError());
 }
 
 void TfrmCanvas::WriteConfig()

@@ -1,23 +1,28 @@
 #include "platform/ini_file.h"
+
+#include "platform/codepage.h"
+#include "platform/file_replace.h"
 #include "platform/handles.h"
+#include "platform/trace.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <climits>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 constexpr int kMaxValueChars = 2047;
+constexpr char kBom[] = "\xEF\xBB\xBF";
 
 // Identity of the file on disk, to notice writes by someone else.
 struct DiskStamp {
@@ -47,11 +52,17 @@ DiskStamp StampOf(const QString &fileName)
 
 enum class LineKind { Other, Section, Key };
 
+// A line read from disk is decoded and parsed only when its section is
+// first looked up (headers at once), so a big section nobody reads costs little.
 struct Line {
-    QString raw;
+    QString raw;          // the text, once decoded
+    QString name;         // section name or key, trimmed
+    QString folded;       // name, case-folded
+    qsizetype off = -1;   // its bytes in the data read, without CR LF; -1: new or changed
+    int len = 0;
     LineKind kind = LineKind::Other;
-    QString name;   // section name or key, trimmed
-    QString value;  // raw value text after '=', trimmed
+    bool decoded = false;
+    bool parsed = false;
 };
 
 QString Fold(const QString &s) { return s.toCaseFolded(); }
@@ -66,28 +77,81 @@ QString OneLine(const QString &s)
     return r;
 }
 
-Line ParseLine(const QString &raw)
+void Parse(Line &l)
 {
-    Line l;
-    l.raw = raw;
-    const QString t = raw.trimmed();
+    l.parsed = true;
+    const QString t = l.raw.trimmed();
     if (t.isEmpty() || t.startsWith(u';'))
-        return l;
+        return;
     if (t.startsWith(u'[')) {
         int close = t.indexOf(u']');
         l.kind = LineKind::Section;
         l.name = (close < 0 ? t.mid(1) : t.mid(1, close - 1)).trimmed();
-        return l;
+        l.folded = Fold(l.name);
+        return;
     }
     const int eq = t.indexOf(u'=');
     if (eq < 0)
-        return l;
+        return;
     l.name = t.left(eq).trimmed();
     if (l.name.isEmpty())
-        return l;
+        return;
     l.kind = LineKind::Key;
-    l.value = t.mid(eq + 1).trimmed();
+    l.folded = Fold(l.name);
+}
+
+// The value text of a key line, after '=', trimmed.
+QString ValueOf(const Line &l)
+{
+    const QString t = l.raw.trimmed();
+    return t.mid(t.indexOf(u'=') + 1).trimmed();
+}
+
+Line ParseLine(const QString &raw)
+{
+    Line l;
+    l.raw = raw;
+    l.decoded = true;
+    Parse(l);
     return l;
+}
+
+// Whether a line may be a section header: its first byte that is not an
+// ASCII blank is '[', or a non-ASCII byte that may be a Unicode blank.
+bool MayBeHeader(const char *p, int len)
+{
+    for (int i = 0; i < len; ++i) {
+        const unsigned char c = static_cast<unsigned char>(p[i]);
+        if (c != ' ' && (c < '\t' || c > '\r'))
+            return c == '[' || c >= 0x80;
+    }
+    return false;
+}
+
+// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
+bool IsUtf8(const QByteArray &data)
+{
+    const auto *p = reinterpret_cast<const unsigned char *>(data.constData());
+    const auto *end = p + data.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const int n = *p >= 0xF0 ? 3 : *p >= 0xE0 ? 2 : 1;
+        if (*p < 0xC2 || *p > 0xF4 || end - p <= n)
+            return false;
+        unsigned cp = *p & (0x3F >> n);
+        for (int i = 1; i <= n; ++i) {
+            if ((p[i] & 0xC0) != 0x80)
+                return false;
+            cp = (cp << 6) | (p[i] & 0x3F);
+        }
+        if ((n == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)))
+            return false;
+        p += n + 1;
+    }
+    return true;
 }
 
 QString CookValue(const QString &v)
@@ -158,78 +222,153 @@ bool ParseInt(const QString &s, int &out)
     return true;
 }
 
+// A section header and the lines up to the next one. The block before the
+// first header has no header; keys there belong to no section.
+struct Block {
+    std::vector<Line> lines;
+    bool hasHeader = false;
+    bool indexed = false;      // lines parsed, keys and order current
+    QHash<QString, int> keys;  // folded key -> line of its first occurrence
+    QStringList order;         // keys in file order, first spelling
+
+    void Reindex()  // every line parsed
+    {
+        keys.clear();
+        order.clear();
+        indexed = true;
+        if (!hasHeader)
+            return;
+        for (int i = 1; i < static_cast<int>(lines.size()); ++i)
+            AddKey(i);
+    }
+    void AddKey(int i)
+    {
+        const Line &l = lines[i];
+        if (l.kind == LineKind::Key && !keys.contains(l.folded)) {
+            keys.insert(l.folded, i);
+            order << l.name;
+        }
+    }
+};
+
 } // namespace
 
 struct TIniFile::Impl {
     QString fileName;
-    std::vector<Line> lines;
+    std::vector<Block> blocks;
+    QHash<QString, int> sections;  // folded name -> block of its first occurrence
+    QStringList sectionOrder;      // first spelling of each
     bool bom = false;
-    bool dirty = false;  // memory holds changes the disk does not
+    bool ansi = false;             // read in the 8-bit code page
+    bool dirty = false;            // memory holds changes the disk does not
+    QByteArray source;             // the data read, without a BOM
     DiskStamp stamp;
-
-    struct Section {
-        int header = -1;                // line index of the first header
-        int end = 0;                    // one past its last line
-        QHash<QString, int> keys;       // folded key -> first line
-        QStringList order;              // keys in file order, first spelling
-    };
-    QHash<QString, Section> sections;   // folded name -> first occurrence
-    QStringList sectionOrder;
+    QString error;
 
     void Load()
     {
-        lines.clear();
+        blocks.clear();
         bom = false;
         stamp = StampOf(fileName);
+        source.clear();
         QFile f(fileName);
-        if (f.open(QIODevice::ReadOnly)) {
-            QByteArray data = f.readAll();
-            if (data.startsWith("\xEF\xBB\xBF")) {
-                bom = true;
-                data.remove(0, 3);
-            }
-            const QString text = QString::fromUtf8(data);
-            QStringList parts = text.split(u'\n');
-            if (!parts.isEmpty() && parts.back().isEmpty())
-                parts.removeLast();
-            lines.reserve(parts.size());
-            for (QString &p : parts) {
-                if (p.endsWith(u'\r'))
-                    p.chop(1);
-                lines.push_back(ParseLine(p));
-            }
+        if (f.open(QIODevice::ReadOnly))
+            source = f.readAll();
+        if (source.startsWith(kBom)) {
+            bom = true;
+            source.remove(0, 3);
         }
-        Index();
+        ansi = !IsUtf8(source);
+        MakeBlocks();
+        IndexSections();
     }
 
-    void Index()
+    void Decode(Line &l) const
+    {
+        if (l.decoded)
+            return;
+        const char *p = source.constData() + l.off;
+        l.raw = ansi ? scrivo::cp::FromAnsi(std::string_view(p, static_cast<size_t>(l.len)))
+                     : QString::fromUtf8(p, l.len);
+        l.decoded = true;
+    }
+
+    void ParseIn(Block &b) const
+    {
+        for (Line &l : b.lines) {
+            if (!l.parsed) {
+                Decode(l);
+                Parse(l);
+            }
+        }
+        b.Reindex();
+    }
+
+    // Splits the data read into lines and the lines into blocks; only lines
+    // that may be headers are decoded now.
+    void MakeBlocks()
+    {
+        std::vector<Line> lines;
+        lines.reserve(static_cast<size_t>(source.count('\n')) + 1);
+        for (qsizetype b = 0; b < source.size();) {
+            qsizetype end = source.indexOf('\n', b);
+            end = end < 0 ? source.size() : end;
+            Line l;
+            l.off = b;
+            l.len = static_cast<int>(std::min<qsizetype>(end - b - (end > b && source.at(end - 1) == '\r'), INT_MAX));
+            if (MayBeHeader(source.constData() + b, l.len)) {
+                Decode(l);
+                Parse(l);
+                if (l.kind != LineKind::Section) {
+                    l.kind = LineKind::Other;
+                    l.parsed = false;
+                }
+            }
+            lines.push_back(std::move(l));
+            b = end + 1;
+        }
+        for (size_t i = 0, j; i < lines.size(); i = j) {
+            for (j = i + 1; j < lines.size() && lines[j].kind != LineKind::Section;)
+                ++j;
+            Block &blk = blocks.emplace_back();
+            blk.hasHeader = lines[i].kind == LineKind::Section;
+            blk.lines.reserve(j - i);
+            std::move(lines.begin() + static_cast<ptrdiff_t>(i), lines.begin() + static_cast<ptrdiff_t>(j),
+                      std::back_inserter(blk.lines));
+        }
+    }
+
+    void Append(Line &&l)
+    {
+        if (l.kind == LineKind::Section || blocks.empty()) {
+            blocks.emplace_back();
+            blocks.back().hasHeader = l.kind == LineKind::Section;
+        }
+        blocks.back().lines.push_back(std::move(l));
+    }
+
+    void IndexSections()
     {
         sections.clear();
         sectionOrder.clear();
-        Section *cur = nullptr;
-        for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-            const Line &l = lines[i];
-            if (l.kind == LineKind::Section) {
-                if (cur)
-                    cur->end = i;
-                cur = nullptr;
-                const QString k = Fold(l.name);
-                if (!sections.contains(k)) {
-                    Section s;
-                    s.header = i;
-                    cur = &sections.insert(k, s).value();
-                    sectionOrder << l.name;
-                }
-            } else if (l.kind == LineKind::Key && cur) {
-                const QString k = Fold(l.name);
-                if (!cur->keys.contains(k)) {
-                    cur->keys.insert(k, i);
-                    cur->order << l.name;
-                }
+        for (int i = 0; i < static_cast<int>(blocks.size()); ++i) {
+            const Block &b = blocks[i];
+            if (b.hasHeader && !sections.contains(b.lines.front().folded)) {
+                sections.insert(b.lines.front().folded, i);
+                sectionOrder << b.lines.front().name;
             }
         }
-        if (cur)
-            cur->end = static_cast<int>(lines.size());
+    }
+
+    // Splits the lines into blocks afresh, after a line changed its kind.
+    void Rebuild()
+    {
+        std::vector<Block> old = std::move(blocks);
+        blocks.clear();
+        for (Block &b : old)
+            for (Line &l : b.lines)
+                Append(std::move(l));
+        IndexSections();
     }
 
     // Picks up changes made to the file by others, unless ours are not yet on disk.
@@ -239,78 +378,80 @@ struct TIniFile::Impl {
             Load();
     }
 
-    const Section *Find(const QString &section) const
+    Block *Find(const QString &section)
     {
         auto it = sections.constFind(Fold(section));
-        return it == sections.constEnd() ? nullptr : &it.value();
-    }
-
-    const Line *FindKey(const QString &section, const QString &key) const
-    {
-        const Section *s = Find(section);
-        if (!s)
+        if (it == sections.constEnd())
             return nullptr;
-        auto it = s->keys.constFind(Fold(key.trimmed()));
-        return it == s->keys.constEnd() ? nullptr : &lines[it.value()];
+        Block &b = blocks[it.value()];
+        if (!b.indexed)
+            ParseIn(b);
+        return &b;
     }
 
-    // Writes a temp file beside the target and renames it over the target,
-    // so a failed write leaves the old file as it was. A link is written through.
-    bool Save(bool sync = false)
+    const Line *FindKey(const QString &section, const QString &key)
     {
-        QByteArray out;
+        const Block *b = Find(section);
+        if (!b)
+            return nullptr;
+        auto it = b->keys.constFind(Fold(key.trimmed()));
+        return it == b->keys.constEnd() ? nullptr : &b->lines[it.value()];
+    }
+
+    // The file's bytes; false when a line does not fit the code page it was read in.
+    bool Encode(QByteArray &out) const
+    {
+        out.clear();
+        out.reserve(source.size() + 4096);
         if (bom)
-            out += "\xEF\xBB\xBF";
-        for (const Line &l : lines) {
-            out += l.raw.toUtf8();
-            out += "\r\n";
+            out += kBom;
+        for (const Block &b : blocks) {
+            for (const Line &l : b.lines) {
+                if (l.off >= 0) {
+                    out.append(source.constData() + l.off, l.len);
+                } else if (!ansi) {
+                    out += l.raw.toUtf8();
+                } else {
+                    const std::string a = scrivo::cp::ToAnsi(l.raw);
+                    if (scrivo::cp::FromAnsi(a) != l.raw)
+                        return false;
+                    out.append(a.data(), static_cast<qsizetype>(a.size()));
+                }
+                out += "\r\n";
+            }
         }
-        QString target = fileName;
-        const QFileInfo info(fileName);
-        if (info.isSymLink())
-            target = info.symLinkTarget();
-        if (!WriteReplacing(target, out, sync)) {
-            dirty = true;
-            return false;
-        }
-        dirty = false;
-        stamp = StampOf(fileName);
         return true;
     }
 
-    static bool WriteReplacing(const QString &target, const QByteArray &data, bool sync)
+    QByteArray Bytes()
     {
-        const QByteArray dst = QFile::encodeName(target);
-        struct stat old {};
-        const bool existed = ::stat(dst.constData(), &old) == 0;
-        QByteArray tmp;
-        scrivo::TFd fd;
-        for (int attempt = 0; attempt < 20 && !fd; ++attempt) {
-            tmp = dst + ".tmp" + QByteArray::number(QRandomGenerator::global()->generate(), 36);
-            fd.Reset(::open(tmp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-            if (!fd && errno != EEXIST)
-                return false;
+        QByteArray out;
+        if (Encode(out))
+            return out;
+        scrivo::Trace("ini", QStringLiteral("%1: a value does not fit the code page; written as UTF-8").arg(fileName));
+        for (Block &b : blocks) {
+            for (Line &l : b.lines) {
+                Decode(l);
+                l.off = -1;
+            }
         }
-        if (!fd)
+        ansi = false;
+        Encode(out);
+        return out;
+    }
+
+    bool Save(bool sync)
+    {
+        QByteArray target;
+        if (!scrivo::FinalTarget(fileName, target, error) || !scrivo::WriteReplacing(target, Bytes(), sync, error)) {
+            dirty = true;
+            scrivo::Trace("ini", QStringLiteral("%1 not written: %2").arg(fileName, error));
             return false;
-        bool ok = true;
-        if (existed)
-            ok = ::fchmod(fd.Get(), old.st_mode & 07777) == 0;
-        for (qsizetype done = 0; ok && done < data.size();) {
-            const ssize_t n = ::write(fd.Get(), data.constData() + done, static_cast<size_t>(data.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            ok = n > 0;
-            done += n > 0 ? n : 0;
         }
-        if (ok && sync)
-            ok = ::fsync(fd.Get()) == 0;
-        ok = ::close(fd.Release()) == 0 && ok;  // a failed close fails the save
-        if (ok)
-            ok = ::rename(tmp.constData(), dst.constData()) == 0;
-        if (!ok)
-            ::unlink(tmp.constData());
-        return ok;
+        error.clear();
+        dirty = false;
+        stamp = StampOf(fileName);
+        return true;
     }
 };
 
@@ -320,16 +461,22 @@ TIniFile::TIniFile(const QString &fileName) : d(std::make_unique<Impl>())
     d->Load();
 }
 
-TIniFile::~TIniFile() = default;
+TIniFile::~TIniFile()
+{
+    if (d->dirty)
+        d->Save(false);
+}
 
 const QString &TIniFile::FileName() const { return d->fileName; }
+
+QString TIniFile::LastError() const { return d->error; }
 
 bool TIniFile::SectionExists(const QString &section) const
 {
     // As the class library does it: a section exists when it holds a key.
     d->Refresh();
-    const Impl::Section *s = d->Find(section.trimmed());
-    return s && !s->order.isEmpty();
+    const Block *b = d->Find(section.trimmed());
+    return b && !b->order.isEmpty();
 }
 
 bool TIniFile::ValueExists(const QString &section, const QString &key) const
@@ -342,7 +489,7 @@ QString TIniFile::ReadString(const QString &section, const QString &key, const Q
 {
     d->Refresh();
     const Line *l = d->FindKey(section.trimmed(), key);
-    return l ? CookValue(l->value) : def;
+    return l ? CookValue(ValueOf(*l)) : def;
 }
 
 int TIniFile::ReadInteger(const QString &section, const QString &key, int def) const
@@ -352,7 +499,7 @@ int TIniFile::ReadInteger(const QString &section, const QString &key, int def) c
     if (!l)
         return def;
     int v = 0;
-    return ParseInt(CookValue(l->value).trimmed(), v) ? v : def;
+    return ParseInt(CookValue(ValueOf(*l)).trimmed(), v) ? v : def;
 }
 
 bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) const
@@ -363,8 +510,8 @@ bool TIniFile::ReadBool(const QString &section, const QString &key, bool def) co
 QStringList TIniFile::ReadSection(const QString &section) const
 {
     d->Refresh();
-    const Impl::Section *s = d->Find(section.trimmed());
-    return s ? s->order : QStringList();
+    const Block *b = d->Find(section.trimmed());
+    return b ? b->order : QStringList();
 }
 
 QStringList TIniFile::Sections() const
@@ -378,26 +525,36 @@ void TIniFile::WriteString(const QString &section, const QString &key, const QSt
     d->Refresh();
     const QString sec = OneLine(section).trimmed();
     const QString k = OneLine(key).trimmed();
-    const QString text = k + u'=' + OneLine(value);
-    const Impl::Section *s = d->Find(sec);
-    if (!s) {
-        d->lines.push_back(ParseLine(u'[' + sec + u']'));
-        d->lines.push_back(ParseLine(text));
+    Line line = ParseLine(k + u'=' + OneLine(value));
+    Block *b = d->Find(sec);
+    if (!b) {
+        const size_t first = d->blocks.size();
+        d->Append(ParseLine(u'[' + sec + u']'));
+        d->Append(std::move(line));  // a key that reads as a header starts a block of its own
+        for (size_t i = first; i < d->blocks.size(); ++i)
+            d->blocks[i].Reindex();
+        d->IndexSections();
+    } else if (auto it = b->keys.constFind(Fold(k)); it != b->keys.constEnd()) {
+        // Keep the spelling of the key already in the file.
+        Line &old = b->lines[it.value()];
+        line = ParseLine(old.name + u'=' + OneLine(value));
+        if (line.raw == old.raw)
+            return;
+        old = std::move(line);
     } else {
-        auto it = s->keys.constFind(Fold(k));
-        if (it != s->keys.constEnd()) {
-            // Keep the spelling of the key already in the file.
-            d->lines[it.value()] = ParseLine(d->lines[it.value()].name + u'=' + OneLine(value));
-        } else {
-            int at = s->header + 1;
-            for (int i = s->header + 1; i < s->end; ++i)
-                if (!d->lines[i].raw.trimmed().isEmpty())
-                    at = i + 1;
-            d->lines.insert(d->lines.begin() + at, ParseLine(text));
-        }
+        // After the last line that is not blank: only blank lines move down,
+        // so no key changes its place.
+        int at = static_cast<int>(b->lines.size());
+        while (at > 1 && b->lines[at - 1].raw.trimmed().isEmpty())
+            --at;
+        const bool plain = line.kind != LineKind::Section;
+        b->lines.insert(b->lines.begin() + at, std::move(line));
+        if (plain)
+            b->AddKey(at);
+        else
+            d->Rebuild();
     }
-    d->Index();
-    d->Save();
+    d->dirty = true;
 }
 
 void TIniFile::WriteInteger(const QString &section, const QString &key, int value)
@@ -414,41 +571,29 @@ void TIniFile::EraseSection(const QString &section)
 {
     d->Refresh();
     const QString k = Fold(section.trimmed());
-    bool changed = false;
-    bool inside = false;
-    std::vector<Line> kept;
-    kept.reserve(d->lines.size());
-    for (Line &l : d->lines) {
-        if (l.kind == LineKind::Section)
-            inside = Fold(l.name) == k;
-        if (inside)
-            changed = true;
-        else
-            kept.push_back(std::move(l));
-    }
-    d->lines = std::move(kept);
-    d->Index();
-    if (changed)
-        d->Save();
+    const auto erased = std::erase_if(d->blocks, [&](const Block &b) {
+        return b.hasHeader && b.lines.front().folded == k;
+    });
+    if (erased == 0)
+        return;
+    d->IndexSections();
+    d->dirty = true;
 }
 
 void TIniFile::DeleteKey(const QString &section, const QString &key)
 {
     d->Refresh();
-    const Impl::Section *s = d->Find(section.trimmed());
-    if (!s)
+    Block *b = d->Find(section.trimmed());
+    if (!b)
         return;
     const QString k = Fold(key.trimmed());
-    bool changed = false;
-    for (int i = s->end - 1; i > s->header; --i) {
-        if (d->lines[i].kind == LineKind::Key && Fold(d->lines[i].name) == k) {
-            d->lines.erase(d->lines.begin() + i);
-            changed = true;
-        }
-    }
-    d->Index();
-    if (changed)
-        d->Save();
+    const auto erased = std::erase_if(b->lines, [&](const Line &l) {
+        return l.kind == LineKind::Key && l.folded == k;
+    });
+    if (erased == 0)
+        return;
+    b->Reindex();
+    d->dirty = true;
 }
 
 bool TIniFile::UpdateFile()

@@ -164,6 +164,7 @@ TEST_F(IniTest, WriteKeepsTheRestOfTheFile)
     ini.WriteInteger("Pen", "EraserSize", 30);  // added at the end of its section
     ini.WriteString("Option", "Language", "0"); // new section at the end
     ini.WriteString("Note", "LogoFile", "line1\nInjected=1");
+    ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(ReadAll(path()),
               "\xEF\xBB\xBF; settings\r\n"
               "[Pen]\r\n"
@@ -182,6 +183,7 @@ TEST_F(IniTest, WriteKeepsTheRestOfTheFile)
 
     ini.DeleteKey("PEN", "width");
     ini.EraseSection("note");
+    ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(ReadAll(path()),
               "\xEF\xBB\xBF; settings\r\n"
               "[Pen]\r\n"
@@ -199,10 +201,77 @@ TEST_F(IniTest, SeesWritesOfAnotherInstance)
     TIniFile a(path());
     TIniFile b(path());
     a.WriteInteger("Option", "ToolPos", 3);
+    a.UpdateFile();
     EXPECT_EQ(b.ReadInteger("Option", "ToolPos", 5), 3);
     b.WriteInteger("Option", "Language", 1);
+    b.UpdateFile();
     EXPECT_EQ(a.ReadInteger("Option", "ToolPos", 5), 3);
     EXPECT_EQ(a.ReadInteger("Option", "Language", 0), 1);
+}
+
+TEST_F(IniTest, WritesReachTheDiskOnUpdateFileOrDestruction)
+{
+    WriteAll(path(), "[Pen]\r\nColor=5\r\n");
+    {
+        TIniFile ini(path());
+        ini.WriteInteger("Pen", "Color", 6);
+        ini.WriteInteger("Pen", "Width", 2);
+        EXPECT_EQ(ReadAll(path()), "[Pen]\r\nColor=5\r\n");
+        EXPECT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(ReadAll(path()), "[Pen]\r\nColor=6\r\nWidth=2\r\n");
+        ini.WriteInteger("Pen", "Width", 3);
+    }
+    EXPECT_EQ(ReadAll(path()), "[Pen]\r\nColor=6\r\nWidth=3\r\n");
+}
+
+TEST_F(IniTest, FileInTheCodePageIsWrittenBackInIt)
+{
+    // windows-1252: E9 is e acute, 80 the euro sign, 81 unassigned.
+    const QByteArray head = "[Folder]\r\nDocFolder=/srv/Caf\xE9 \x80\x81\r\n";
+    const QByteArray tail = "[Gallery]\r\nUser=na\xEFve\r\n";
+    struct Case {
+        const char *value;
+        QByteArray written;  // the whole file afterwards
+    };
+    const Case cases[] = {
+        {"N\xC3\xA9" "e", head + "Name=N\xE9" "e\r\n" + tail},  // fits: written in the code page
+        {"\xE6\x97\xA5", "[Folder]\r\nDocFolder=/srv/Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81\r\n"
+                          "Name=\xE6\x97\xA5\r\n[Gallery]\r\nUser=na\xC3\xAFve\r\n"},  // does not: all UTF-8
+    };
+    for (const Case &c : cases) {
+        WriteAll(path(), head + tail);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadString("Folder", "DocFolder", {}), QString::fromUtf8("/srv/Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81"));
+        ini.WriteString("Folder", "DocFolder", ini.ReadString("Folder", "DocFolder", {}));
+        ini.WriteString("Folder", "Name", QString::fromUtf8(c.value));
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(ReadAll(path()), c.written) << c.value;
+        EXPECT_EQ(TIniFile(path()).ReadString("Gallery", "User", {}), QString::fromUtf8("na\xC3\xAFve"));
+    }
+}
+
+TEST_F(IniTest, BytesThatAreNotStrictUtf8AreReadInTheCodePage)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        const char *text;  // as UTF-8
+    };
+    const Case cases[] = {
+        {"overlong slash", "\xC0\xAF", "\xC3\x80\xC2\xAF"},
+        {"surrogate", "\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"},
+        {"above U+10FFFF", "\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xE2\x82\xAC\xE2\x82\xAC"},
+        {"cut at the end", "\xC3", "\xC3\x83"},
+    };
+    for (const Case &c : cases) {
+        const QByteArray file = "[Note]\r\nLogoFile=" + c.bytes + "\r\n[Pen]\r\nColor=1";
+        WriteAll(path(), file);
+        TIniFile ini(path());
+        EXPECT_EQ(ini.ReadString("Note", "LogoFile", {}), QString::fromUtf8(c.text)) << c.what;
+        ini.WriteInteger("Pen", "Color", 2);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(ReadAll(path()), "[Note]\r\nLogoFile=" + c.bytes + "\r\n[Pen]\r\nColor=2\r\n") << c.what;
+    }
 }
 
 TEST_F(IniTest, WriteKeepsModeAndWritesThroughLinks)
