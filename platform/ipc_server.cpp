@@ -1,7 +1,8 @@
 // The listening side of the local message sockets. One server per process;
 // it holds up under a peer that misbehaves:
-// - at most MaxConnections connections at once; a new one pushes out the
-//   oldest connection that is not inside a handler;
+// - at most MaxConnections connections at once; at the cap a new one pushes
+//   out the oldest that has had StaleMs to finish a frame and has not (others
+//   wait in the server's queue, and then in the kernel's);
 // - a connection must finish a frame within FrameDeadlineMs of being
 //   accepted or of its previous frame, else it is dropped;
 // - a connection is not read while more than MaxUnsentBytes of its replies
@@ -32,7 +33,8 @@ constexpr size_t MaxConnections = 32;
 constexpr int FrameDeadlineMs = 2000;
 constexpr qint64 MaxUnsentBytes = 64 * 1024;
 constexpr qint64 ReadBufferBytes = 64 * 1024;
-constexpr int SweepMs = 250;
+constexpr int StaleMs = 250;
+constexpr int SweepMs = 100;
 
 struct Connection {
     QPointer<QLocalSocket> socket;
@@ -52,7 +54,10 @@ public:
 
     bool Listen()
     {
-        delete server_;
+        if (server_) {
+            server_->close();
+            server_->deleteLater();  // may be the sender of the signal being handled
+        }
         server_ = new QLocalServer(this);
         server_->setSocketOptions(QLocalServer::UserAccessOption);
         QLocalServer::removeServer(path_);
@@ -67,8 +72,8 @@ public:
 private:
     void Accept()
     {
-        while (QLocalSocket *c = server_->nextPendingConnection())
-            Serve(c);
+        while (server_->hasPendingConnections() && (conns_.size() < MaxConnections || DropOldestStale()))
+            Serve(server_->nextPendingConnection());
         if (!server_->isListening())
             Relisten();
     }
@@ -87,8 +92,6 @@ private:
             c->deleteLater();
             return;
         }
-        if (conns_.size() >= MaxConnections)
-            DropOldestIdle();
         c->setReadBufferSize(ReadBufferBytes);
         auto st = std::make_shared<Connection>();
         st->socket = c;
@@ -120,11 +123,14 @@ private:
             st->socket->deleteLater();
     }
 
-    void DropOldestIdle()
+    bool DropOldestStale()
     {
-        const auto it = std::find_if(conns_.begin(), conns_.end(), [](const auto &p) { return !p->busy; });
-        if (it != conns_.end())
-            Drop(it->get());
+        const auto it = std::find_if(conns_.begin(), conns_.end(),
+                                     [](const auto &p) { return !p->busy && p->since.hasExpired(StaleMs); });
+        if (it == conns_.end())
+            return false;
+        Drop(it->get());
+        return true;
     }
 
     // Drops connections past their deadline; listens again when needed.
@@ -138,6 +144,8 @@ private:
             Drop(st);
         if (!server_ || !server_->isListening())
             Relisten();
+        else
+            Accept();
     }
 
     // Takes whole frames off the connection and answers them. A malformed

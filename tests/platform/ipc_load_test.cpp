@@ -160,6 +160,22 @@ TEST(IpcLoad, RepliesNeverReadDoNotPileUp)
     EXPECT_EQ(SendMessage(h, WM_USER + 2, 7, 8), 15);
 }
 
+TEST(IpcLoad, AFloodOfPostsLeavesMemoryFlat)
+{
+    Peer peer(Window(QStringLiteral("TFloodTarget"), QString()));
+    const HWND h = peer.Ready();
+    ASSERT_NE(h, 0u);
+    const qint64 pid = peer.proc.processId();
+    const qint64 before = RssKiB(pid);
+    int delivered = 0;
+    for (int i = 0; i < 100000; ++i)
+        delivered += PostMessage(h, WM_USER + 50, WPARAM(i), 0);  // no handler, no output
+    EXPECT_GT(delivered, 99000);
+    EXPECT_EQ(SendMessage(h, WM_USER + 2, 7, 8, 20000), 15);
+    const qint64 after = RssKiB(pid);
+    EXPECT_LT(after - before, 10 * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
 TEST(IpcLoad, HungPeersCostTheLookUpLittle)
 {
     std::vector<std::unique_ptr<Peer>> hung;
