@@ -39,19 +39,25 @@ qint64 RssKiB(qint64 pid)
     return -1;
 }
 
-// A raw non-blocking connection to a process's socket; -1 when refused.
+// A raw non-blocking connection to a process's socket, retried while the
+// server's queue is full (for at most a second); -1 when refused.
 int RawConnect(qint64 pid)
 {
     const QByteArray path = QFile::encodeName(SocketPath(pid));
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     sockaddr_un addr{};
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0) {
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) == 0)
+            return fd;
+        const int err = errno;
         ::close(fd);
-        return -1;
+        if (err != EAGAIN)
+            return -1;
+        ::usleep(2000);
     }
-    return fd;
+    return -1;
 }
 
 // Writes as much of data as the socket takes now.
@@ -101,6 +107,7 @@ TEST(IpcLoad, BurstsOfUnfinishedFramesNeitherKillTheServerNorPileUpMemory)
             burst.fds.push_back(fd);
             SendSome(fd, QByteArray("\x20\x00", 2));
         }
+    EXPECT_EQ(burst.fds.size(), 1100u);
     EXPECT_EQ(SendMessage(h, WM_USER + 2, 7, 8, 20000), 15);
     burst.Close();
     EXPECT_EQ(SendMessage(h, WM_USER + 2, 1, 2, 20000), 3);
@@ -115,9 +122,8 @@ TEST(IpcLoad, BurstsOfUnfinishedFramesNeitherKillTheServerNorPileUpMemory)
             halves.fds.push_back(fd);
             SendSome(fd, half);
         }
-        if (i % 100 == 0)
-            QCoreApplication::processEvents();
     }
+    EXPECT_GT(halves.fds.size(), 2900u);
     EXPECT_EQ(SendMessage(h, WM_USER + 3, 2, 2, 20000), 4);
     const qint64 after = RssKiB(pid);
     EXPECT_LT(after - before, 40 * 1024) << before << " KiB before, " << after << " KiB after";
