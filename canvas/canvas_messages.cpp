@@ -1,7 +1,9 @@
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
+#include <map>
 
 #include "canvas/canvas.h"
 #include "foundation/messages_ids.h"
@@ -29,10 +31,7 @@ void TfrmCanvas::WMCopyData(TMessage &m)
     const std::optional<TReceivedPath> received = DecodeCopyDataPath(cds);
     if (!received)
         return;
-    if (scrivo::TraceEnabled())
-        scrivo::Trace(QStringLiteral("copydata: kind=%1 path=%2").arg(received->Kind).arg(received->Path)
-                          .toUtf8()
-                          .constData());
+    scrivo::Trace("copydata", QStringLiteral("kind=%1 path=%2").arg(received->Kind).arg(received->Path));
     if (received->Kind != cdOpenFile)
         return;
     QString path = received->Path;
@@ -45,22 +44,39 @@ void TfrmCanvas::WMCopyData(TMessage &m)
         OpenProject(path);
 }
 
+namespace {
+
+// Windows the board answered WM_BOARD_WINDOW lately. A peer that answers in
+// kind would ping-pong with the board: each window gets at most one answer
+// per AnswerEveryMs.
+constexpr int AnswerEveryMs = 1000;
+std::map<HWND, QElapsedTimer> g_answered;
+
+bool AnsweredLately(HWND sender)
+{
+    std::erase_if(g_answered, [](const auto &e) { return e.second.hasExpired(AnswerEveryMs); });
+    const auto [it, fresh] = g_answered.try_emplace(sender);
+    if (fresh)
+        it->second.start();
+    return !fresh;
+}
+
+} // namespace
+
 void TfrmCanvas::AnnounceBoardWindow(HWND target)
 {
+    // Nothing is read back: a hung peer may hold the board only briefly.
     if (target)
-        SendMessage(target, WM_BOARD_WINDOW, Handle(), 0);
+        SendMessage(target, WM_BOARD_WINDOW, Handle(), 0, PostTimeoutMs);
 }
 
 void TfrmCanvas::WMBoardWindow(TMessage &m)
 {
     const HWND sender = static_cast<HWND>(m.WParam);
-    if (!sender)
+    if (!sender || sender == Handle() || AnsweredLately(sender))
         return;
     // No answer is read, so the reply is posted: the sender may be waiting on its own send.
-    if (FClassState == csWinMode)
-        PostMessage(sender, WM_BOARD_WINDOW, Handle(), 1);
-    else
-        PostMessage(sender, WM_BOARD_WINDOW, Handle(), 0);
+    PostMessage(sender, WM_BOARD_WINDOW, Handle(), FClassState == csWinMode ? 1 : 0);
 }
 
 void TfrmCanvas::WMPlayerClosed(TMessage &)

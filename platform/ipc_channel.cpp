@@ -7,9 +7,6 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QPointer>
 
 #include <poll.h>
 #include <signal.h>
@@ -22,6 +19,8 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace scrivo::ipc {
 namespace {
@@ -30,6 +29,13 @@ bool PeerCredentials(int fd, ucred &cr)
 {
     socklen_t len = sizeof cr;
     return fd >= 0 && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cr, &len) == 0 && len == sizeof cr;
+}
+
+// The process on the other end of fd when it runs as this user, else 0.
+qint64 SameUserPeer(int fd)
+{
+    ucred cr{};
+    return PeerCredentials(fd, cr) && cr.uid == ::getuid() ? qint64(cr.pid) : 0;
 }
 
 // Closes a descriptor when it goes out of scope.
@@ -80,65 +86,9 @@ bool ReadFrame(int fd, QByteArray &body, int maxBody, QDeadlineTimer deadline)
     }
 }
 
-// One accepted connection: reads request frames and answers them on the
-// main thread. A malformed frame closes the connection.
-struct Connection {
-    QByteArray buf;
-    bool busy = false;
-};
-
-void Drop(QLocalSocket *c)
-{
-    c->abort();
-    c->deleteLater();
-}
-
-void Pump(QLocalSocket *c, const std::shared_ptr<Connection> &st)
-{
-    if (st->busy)  // a handler runs a nested event loop; resumed after it returns
-        return;
-    QPointer<QLocalSocket> guard(c);
-    st->buf += c->readAll();
-    for (;;) {
-        QByteArray body;
-        const int got = TakeFrame(st->buf, body, RequestHeaderBytes, MaxRequestBody);
-        if (got == 0)
-            return;
-        Request r;
-        if (got < 0 || !DecodeRequest(body, r)) {
-            Trace("ipc: malformed frame, connection closed");
-            Drop(c);
-            return;
-        }
-        st->busy = true;
-        const Reply rep = HandleRequest(r);
-        st->busy = false;
-        if (!guard)
-            return;
-        if (r.kind != Kind::Post) {
-            c->write(EncodeReply(rep));
-            c->flush();
-        }
-        st->buf += c->readAll();
-    }
-}
-
-void Serve(QLocalSocket *c)
-{
-    ucred cr{};
-    if (!PeerCredentials(int(c->socketDescriptor()), cr) || cr.uid != ::getuid()) {
-        Trace("ipc: connection of another user refused");
-        Drop(c);
-        return;
-    }
-    auto st = std::make_shared<Connection>();
-    QObject::connect(c, &QLocalSocket::disconnected, c, &QObject::deleteLater);
-    QObject::connect(c, &QLocalSocket::readyRead, c, [c, st] { Pump(c, st); });
-    if (c->bytesAvailable() > 0)
-        Pump(c, st);
-}
-
 } // namespace
+
+bool SameUser(int fd) { return SameUserPeer(fd) != 0; }
 
 QString SocketDir()
 {
@@ -148,7 +98,7 @@ QString SocketDir()
     struct stat st {};
     if (::lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
         || st.st_uid != ::getuid() || (st.st_mode & 0777) != 0700) {
-        Trace("ipc: socket folder refused");
+        Trace("ipc", QStringLiteral("socket folder refused: ") + dir);
         return {};
     }
     return dir.endsWith(u'/') ? dir : dir + u'/';
@@ -160,60 +110,90 @@ QString SocketPath(qint64 pid)
     return dir.isEmpty() ? QString() : dir + QString::number(pid) + QStringLiteral(".sock");
 }
 
-bool StartServer()
+namespace {
+
+// A socket connected to the server of process pid, checked to be that
+// process of this user; -1 on failure. A blocking socket's connect and sends
+// are bounded by timeoutMs; a non-blocking one fails at once when the
+// server's queue is full.
+int ConnectTo(qint64 pid, bool nonBlocking, int timeoutMs)
 {
-    static QPointer<QLocalServer> server;
-    if (server)
-        return true;
-    QCoreApplication *app = QCoreApplication::instance();
-    const QString path = SocketPath(::getpid());
-    if (!app || path.isEmpty())
-        return false;
-    auto *s = new QLocalServer(app);
-    s->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(path);
-    if (!s->listen(path)) {
-        Trace(("ipc: cannot listen: " + s->errorString()).toLocal8Bit().constData());
-        delete s;
-        return false;
+    const QByteArray path = QFile::encodeName(SocketPath(pid));
+    sockaddr_un addr{};
+    if (path.isEmpty() || pid <= 0 || size_t(path.size()) >= sizeof addr.sun_path)
+        return -1;
+    struct stat st {};
+    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
+        return -1;
+    Fd s{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0)};
+    if (s.fd < 0)
+        return -1;
+    const qint64 ms = std::max(timeoutMs, 1);
+    timeval tv{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
+    ::setsockopt(s.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
+    if (::connect(s.fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+        return -1;
+    if (SameUserPeer(s.fd) != pid) {
+        Trace("ipc", QStringLiteral("socket of another user or process refused"));
+        return -1;
     }
-    QObject::connect(s, &QLocalServer::newConnection, s, [s] {
-        while (QLocalSocket *c = s->nextPendingConnection())
-            Serve(c);
-    });
-    server = s;
+    return std::exchange(s.fd, -1);
+}
+
+// One request of CallEach in flight.
+struct Pending {
+    qint64 pid = 0;
+    Fd fd;
+    qsizetype sent = 0;
+    QByteArray in;
+};
+
+// Sends what is left of frame without blocking; false when the socket failed.
+bool SendSome(Pending &p, const QByteArray &frame)
+{
+    while (p.sent < frame.size()) {
+        const ssize_t n = ::send(p.fd.fd, frame.constData() + p.sent, size_t(frame.size() - p.sent),
+                                 MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return true;
+        if (n <= 0)
+            return false;
+        p.sent += n;
+    }
     return true;
 }
+
+// Reads what has come; 1 with the reply once whole, 0 for more, -1 on failure.
+int ReceiveSome(Pending &p, Reply &rep)
+{
+    char chunk[4096];
+    const ssize_t n = ::recv(p.fd.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        return 0;
+    if (n <= 0)
+        return -1;
+    p.in.append(chunk, n);
+    QByteArray body;
+    const int got = TakeFrame(p.in, body, 8, MaxReplyBody);
+    if (got == 0)
+        return 0;
+    return got > 0 && DecodeReply(body, rep) ? 1 : -1;
+}
+
+} // namespace
 
 std::optional<Reply> Call(qint64 pid, const Request &r, bool wantReply, int timeoutMs)
 {
     const QByteArray frame = EncodeRequest(r);
-    const QByteArray path = QFile::encodeName(SocketPath(pid));
-    sockaddr_un addr{};
-    if (frame.size() - 4 > MaxRequestBody || path.isEmpty() || pid <= 0
-        || size_t(path.size()) >= sizeof addr.sun_path)
+    if (frame.size() - 4 > MaxRequestBody)
         return std::nullopt;
-    struct stat st {};
-    if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
-        return std::nullopt;
-
     const QDeadlineTimer deadline(std::max(timeoutMs, 1));
-    Fd s{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
-    if (s.fd < 0)
-        return std::nullopt;
-    const qint64 ms = std::max(timeoutMs, 1);
-    timeval tv{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
-    ::setsockopt(s.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);  // bounds connect and send
-    addr.sun_family = AF_UNIX;
-    std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    if (::connect(s.fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
-        return std::nullopt;
-    ucred cr{};
-    if (!PeerCredentials(s.fd, cr) || cr.uid != ::getuid() || cr.pid != pid) {
-        Trace("ipc: socket of another user or process refused");
-        return std::nullopt;
-    }
-    if (!WriteAll(s.fd, frame))
+    Fd s{ConnectTo(pid, false, timeoutMs)};
+    if (s.fd < 0 || !WriteAll(s.fd, frame))
         return std::nullopt;
     if (!wantReply)
         return Reply{};
@@ -222,6 +202,46 @@ std::optional<Reply> Call(qint64 pid, const Request &r, bool wantReply, int time
     if (!ReadFrame(s.fd, body, MaxReplyBody, deadline) || !DecodeReply(body, rep))
         return std::nullopt;
     return rep;
+}
+
+void CallEach(const QList<qint64> &pids, const Request &r, int timeoutMs,
+              const std::function<bool(qint64, const Reply &)> &accept)
+{
+    const QByteArray frame = EncodeRequest(r);
+    if (frame.size() - 4 > MaxRequestBody)
+        return;
+    const QDeadlineTimer deadline(std::max(timeoutMs, 1));
+    std::vector<std::unique_ptr<Pending>> open;
+    for (const qint64 pid : pids) {
+        auto p = std::make_unique<Pending>();
+        p->pid = pid;
+        p->fd.fd = ConnectTo(pid, true, timeoutMs);
+        if (p->fd.fd >= 0 && SendSome(*p, frame))
+            open.push_back(std::move(p));
+    }
+    while (!open.empty() && !deadline.hasExpired()) {
+        std::vector<pollfd> fds;
+        for (const auto &p : open)
+            fds.push_back({p->fd.fd, short(p->sent < frame.size() ? POLLOUT : POLLIN), 0});
+        const int n = ::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(deadline.remainingTime(), 0)));
+        if (n < 0 && errno != EINTR)
+            return;
+        for (size_t i = fds.size(); i-- > 0;) {
+            if (fds[i].revents == 0)
+                continue;
+            Pending &p = *open[i];
+            Reply rep;
+            int state = 0;
+            if (p.sent < frame.size())
+                state = SendSome(p, frame) ? 0 : -1;
+            else
+                state = ReceiveSome(p, rep);
+            if (state == 1 && accept(p.pid, rep))
+                return;
+            if (state != 0)
+                open.erase(open.begin() + qsizetype(i));
+        }
+    }
 }
 
 QList<qint64> PeerProcesses()

@@ -262,7 +262,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     if (IsLocal(hwnd))
         return WithForm(hwnd, [&](TForm *f) { QCoreApplication::postEvent(f, new MessageEvent(m)); });
     return Call(HandleProcess(hwnd), MakeRequest(Kind::Post, hwnd, msg, wParam, lParam), false,
-                DefaultSendTimeoutMs)
+                PostTimeoutMs)
         .has_value();
 }
 
@@ -309,19 +309,20 @@ LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeo
     return wait->done ? wait->result : 0;
 }
 
-HWND FindWindow(const QString &className, const QString &title)
+HWND FindWindow(const QString &className, const QString &title, int timeoutMs)
 {
     if (const HWND h = FindLocal(className, title))
         return h;
     Request r;
     r.kind = Kind::Find;
     r.payload = EncodeFind(className, title);
-    for (const qint64 pid : PeerProcesses()) {
-        const auto rep = Call(pid, r, true, DefaultSendTimeoutMs);
-        if (rep && rep->result && HandleProcess(HWND(rep->result)) == pid)
-            return HWND(rep->result);
-    }
-    return 0;
+    HWND found = 0;
+    CallEach(PeerProcesses(), r, timeoutMs, [&](qint64 pid, const Reply &rep) {
+        if (rep.result && HandleProcess(HWND(rep.result)) == pid)
+            found = HWND(rep.result);
+        return found != 0;
+    });
+    return found;
 }
 
 bool IsWindow(HWND hwnd)

@@ -40,6 +40,8 @@ struct COPYDATASTRUCT {
 
 constexpr int CopyDataMaxBytes = 64 * 1024;      // larger payloads are dropped
 constexpr int DefaultSendTimeoutMs = 5000;
+constexpr int PostTimeoutMs = 250;        // handing a post to another process
+constexpr int DefaultFindTimeoutMs = 300;
 
 namespace scrivo::msg {
 // Handle layout helpers.
@@ -49,15 +51,17 @@ quint32 HandleLocalId(HWND h);
 }
 
 // Posts a message and returns at once; safe from any thread. False when the
-// window does not exist (or its process cannot be reached).
+// window does not exist (or its process cannot take it within PostTimeoutMs).
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Delivers a message and waits for the handler's result. For a window of this
 // process on the main thread the handler runs directly; another process is
 // waited for at most timeoutMs (0 is returned on time-out or failure).
 LRESULT SendMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs = DefaultSendTimeoutMs);
 // The top-level window of that class name and/or title (an empty argument
-// matches any); windows of this process first, then other processes of this user.
-HWND FindWindow(const QString &className, const QString &title);
+// matches any); windows of this process first, then other processes of this
+// user, all asked at once: the first match found within timeoutMs wins, and a
+// process that does not answer costs no more than that in all.
+HWND FindWindow(const QString &className, const QString &title, int timeoutMs = DefaultFindTimeoutMs);
 bool IsWindow(HWND hwnd);
 bool IsWindowVisible(HWND hwnd);
 QString GetClassName(HWND hwnd);

@@ -100,7 +100,6 @@ QString PrivateDir(const QString &preferred, const QString &fallbackPrefix, QStr
 
 std::mutex g_mutex;
 QString g_tempFallback;
-QString g_runFallback;
 
 } // namespace
 
@@ -152,15 +151,21 @@ QString PrivateTempBase()
     return PrivateDir(preferred, QStringLiteral("scrivo-") + uid, g_tempFallback);
 }
 
+QString RuntimeDirPlace()
+{
+    const QString run = EnvDir("XDG_RUNTIME_DIR");
+    return !run.isEmpty() && IsOwnSafeDir(run)
+        ? run + QStringLiteral("/scrivo")
+        : TempRoot() + QStringLiteral("/scrivo-") + QString::number(::getuid()) + QStringLiteral("-run");
+}
+
 QString RuntimeDir()
 {
+    // One fixed place per user, never a fresh one: a second start must find
+    // the first. A squatted or linked place is refused rather than avoided.
     std::lock_guard lock(g_mutex);
-    const QString uid = QString::number(::getuid());
-    const QString run = EnvDir("XDG_RUNTIME_DIR");
-    const QString preferred = !run.isEmpty() && IsOwnSafeDir(run)
-        ? run + QStringLiteral("/scrivo")
-        : TempRoot() + QStringLiteral("/scrivo-") + uid + QStringLiteral("-run");
-    return PrivateDir(preferred, QStringLiteral("scrivo-") + uid + QStringLiteral("-run"), g_runFallback);
+    const QString dir = RuntimeDirPlace();
+    return EnsurePrivateDir(dir) ? WithSlash(dir) : QString();
 }
 
 bool IsInside(const QString &path, const QString &base)

@@ -16,8 +16,13 @@ QString UserDataDir();
 // each time (a folder of another owner or a link is refused and a fresh one
 // made); final '/'. Empty when no safe folder can be had.
 QString PrivateTempBase();
-// Private per-user folder for the local message sockets (0700), final '/'.
+// Private per-user folder for the local message sockets and the named mutex
+// (0700), final '/': $XDG_RUNTIME_DIR/scrivo when that folder is safe, else
+// $TMPDIR/scrivo-<uid>-run (TMPDIR defaults to /tmp). Empty when that place is
+// a link, not a folder, or not owned by this user.
 QString RuntimeDir();
+// Where RuntimeDir() is (or would be), without a final '/'.
+QString RuntimeDirPlace();
 // True when path lies inside base (after resolving "." and ".."; links are not followed).
 bool IsInside(const QString &path, const QString &base);
 // A plain file name: not empty, no separators, not "." or "..", no NUL.

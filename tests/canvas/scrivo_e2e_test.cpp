@@ -125,17 +125,31 @@ TEST_F(ScrivoProgram, FirstStartSecondStartAndClose)
                                     "TfrmFloatPen", "TfrmFloatFigure", "TfrmFloatEraser", "TfrmFloatNote",
                                     "TfrmFloatRec", "TfrmFloatZoom", "TfrmFloatMain"}));
 
-    // (b) A second start hands over its argument, cut to 255 characters, and ends windowless.
+    // (b) A second start cannot carry a 300-character path whole: it says so and
+    // ends with an error, handing nothing over. (Offscreen: no message box to wait for.)
     const QString longPath = home + "/" + QString(300 - home.size() - 5, QLatin1Char('p')) + ".vpj";
     ASSERT_EQ(longPath.size(), 300);
-    Start(second, {longPath});
+    QProcessEnvironment offscreen = env;
+    offscreen.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(offscreen);
+    second.start(kBin, {longPath});
     ASSERT_TRUE(second.waitForFinished(30000));
     EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_FALSE(TraceLines(second).join('\n').contains("form created"));
-    const QString expected = "copydata: kind=1 path=" + longPath.left(255);
-    EXPECT_TRUE(WaitFor([&] { return TraceLines(first).contains(expected); }, 10000))
+    EXPECT_EQ(second.exitCode(), 1);
+    const QString said = TraceLines(second).join('\n');
+    EXPECT_FALSE(said.contains("form created"));
+    EXPECT_TRUE(said.contains("longer than 255") && said.contains(longPath)) << said.toStdString();
+    // A short relative path arrives absolute.
+    QProcess third;
+    third.setProcessEnvironment(offscreen);
+    third.setWorkingDirectory(home);
+    third.start(kBin, {"short.vpx"});
+    ASSERT_TRUE(third.waitForFinished(30000));
+    EXPECT_EQ(third.exitCode(), 0);
+    EXPECT_TRUE(WaitFor([&] { return TraceLines(first).contains("copydata: kind=1 path=" + home + "/short.vpx"); },
+                        10000))
         << TraceLines(first).join('\n').toStdString();
+    EXPECT_FALSE(TraceLines(first).join('\n').contains(longPath.left(255)));
     EXPECT_EQ(FindWindow("TfrmCanvas", QString()), board);
 
     // (c) Closing the first instance writes every key of Config.ini.

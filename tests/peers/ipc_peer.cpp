@@ -1,5 +1,7 @@
 // Second process for the cross-process message tests.
-//   ipc_peer window <class> <title> [--exit-after-copydata]
+//   ipc_peer window <class> <title> [--exit-after-copydata] [--hang]
+//     --hang: the main thread stops after READY (a frozen program whose
+//     socket still takes connections)
 //   ipc_peer mutex <name>          (holds it until stdin closes)
 // Every line it prints is flushed at once.
 #include <QApplication>
@@ -7,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "platform/form.h"
 #include "platform/messages.h"
@@ -72,5 +75,8 @@ int main(int argc, char **argv)
         app.quit();
     });
     Say(QStringLiteral("READY %1").arg(form.Handle()));
+    if (args.contains(QStringLiteral("--hang")))
+        for (;;)
+            ::pause();
     return app.exec();
 }

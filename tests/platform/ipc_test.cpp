@@ -16,74 +16,11 @@
 #include "platform/ipc_wire.h"
 #include "platform/messages.h"
 #include "platform/single_instance.h"
+#include "tests/platform/peer_process.h"
 
 using namespace scrivo::ipc;
 
-namespace {
-
-constexpr int kWaitMs = 30000;
-
-template <typename F>
-bool SpinUntil(F done, int ms = kWaitMs)
-{
-    QDeadlineTimer deadline(ms);
-    while (!done() && !deadline.hasExpired())
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-// The peer program, killed at the end of the test if still running.
-class Peer {
-public:
-    explicit Peer(const QStringList &args)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        proc.setProcessEnvironment(env);
-        proc.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        proc.start(QStringLiteral(SCRIVO_BIN_DIR "/ipc_peer"), args);
-        proc.waitForStarted(kWaitMs);
-    }
-    ~Peer()
-    {
-        if (proc.state() != QProcess::NotRunning) {
-            proc.kill();
-            proc.waitForFinished(kWaitMs);
-        }
-    }
-    // The first line (read from now on) that starts with prefix, without it;
-    // a null string when the peer ends or times out first.
-    QString Expect(const QString &prefix)
-    {
-        QDeadlineTimer deadline(kWaitMs);
-        for (;;) {
-            while (proc.canReadLine()) {
-                const QString line = QString::fromUtf8(proc.readLine()).chopped(1);
-                lines << line;
-                if (line.startsWith(prefix))
-                    return line.mid(prefix.size());
-            }
-            if (deadline.hasExpired() || proc.state() == QProcess::NotRunning)
-                return {};
-            proc.waitForReadyRead(200);
-        }
-    }
-    HWND Ready() { return Expect(QStringLiteral("READY ")).toULongLong(); }
-    bool Finished()
-    {
-        const bool ok = proc.waitForFinished(kWaitMs) && proc.exitStatus() == QProcess::NormalExit;
-        while (proc.canReadLine() || proc.bytesAvailable())
-            lines << QString::fromUtf8(proc.readLine()).chopped(1);
-        return ok;
-    }
-
-    QProcess proc;
-    QStringList lines;
-};
-
-QStringList Window(const QString &cls, const QString &title) { return {QStringLiteral("window"), cls, title}; }
-
-} // namespace
+using namespace peertest;
 
 TEST(IpcProcess, CopyDataPathReachesTheFirstInstance)
 {

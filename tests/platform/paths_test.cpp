@@ -125,10 +125,8 @@ TEST_F(PathsTest, PlantedLinksAreRefused)
     EXPECT_NE(base, run + "/scrivo-tmp/");
     EXPECT_FALSE(paths::IsInside(QFileInfo(base).canonicalFilePath(), target));
     EXPECT_EQ(paths::PrivateTempBase(), base);  // the same fallback every time
-    const QString rt = paths::RuntimeDir();
-    ExpectPrivate(rt);
-    EXPECT_NE(rt, run + "/scrivo/");
-    EXPECT_NE(rt, base);
+    // The runtime folder must be found again by every process: refused, not replaced.
+    EXPECT_EQ(paths::RuntimeDir(), QString());
     EXPECT_EQ(LStat(target)->mode, 0777u);  // the link's target is left alone
     EXPECT_TRUE(LStat(run + "/scrivo-tmp")->isLink);
 
@@ -140,8 +138,8 @@ TEST_F(PathsTest, PlantedLinksAreRefused)
     blocker.close();
     ExpectPrivate(paths::PrivateTempBase());
     EXPECT_NE(paths::PrivateTempBase(), tmp + "/scrivo-" + uid + "/");
-    ExpectPrivate(paths::RuntimeDir());
-    EXPECT_NE(paths::RuntimeDir(), tmp + "/scrivo-" + uid + "-run/");
+    EXPECT_EQ(paths::RuntimeDir(), QString());
+    EXPECT_TRUE(QFileInfo(tmp + "/scrivo-" + uid + "-run").isFile());
 }
 
 TEST_F(PathsTest, FolderOfAnotherOwnerIsRefused)
