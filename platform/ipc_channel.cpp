@@ -1,5 +1,6 @@
 #include "platform/ipc_channel.h"
 
+#include "platform/handles.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 
@@ -37,16 +38,6 @@ qint64 SameUserPeer(int fd)
     ucred cr{};
     return PeerCredentials(fd, cr) && cr.uid == ::getuid() ? qint64(cr.pid) : 0;
 }
-
-// Closes a descriptor when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    ~Fd()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
 
 bool WriteAll(int fd, const QByteArray &data)
 {
@@ -125,27 +116,27 @@ int ConnectTo(qint64 pid, bool nonBlocking, int timeoutMs)
     struct stat st {};
     if (::lstat(path.constData(), &st) != 0 || !S_ISSOCK(st.st_mode) || st.st_uid != ::getuid())
         return -1;
-    Fd s{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0)};
-    if (s.fd < 0)
+    TFd s(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | (nonBlocking ? SOCK_NONBLOCK : 0), 0));
+    if (!s)
         return -1;
     const qint64 ms = std::max(timeoutMs, 1);
     timeval tv{time_t(ms / 1000), suseconds_t((ms % 1000) * 1000)};
-    ::setsockopt(s.fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+    ::setsockopt(s.Get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
     addr.sun_family = AF_UNIX;
     std::memcpy(addr.sun_path, path.constData(), size_t(path.size()));
-    if (::connect(s.fd, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
+    if (::connect(s.Get(), reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0)
         return -1;
-    if (SameUserPeer(s.fd) != pid) {
+    if (SameUserPeer(s.Get()) != pid) {
         Trace("ipc", QStringLiteral("socket of another user or process refused"));
         return -1;
     }
-    return std::exchange(s.fd, -1);
+    return s.Release();
 }
 
 // One request of CallEach in flight.
 struct Pending {
     qint64 pid = 0;
-    Fd fd;
+    TFd fd;
     qsizetype sent = 0;
     QByteArray in;
 };
@@ -154,7 +145,7 @@ struct Pending {
 bool SendSome(Pending &p, const QByteArray &frame)
 {
     while (p.sent < frame.size()) {
-        const ssize_t n = ::send(p.fd.fd, frame.constData() + p.sent, size_t(frame.size() - p.sent),
+        const ssize_t n = ::send(p.fd.Get(), frame.constData() + p.sent, size_t(frame.size() - p.sent),
                                  MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n < 0 && errno == EINTR)
             continue;
@@ -171,7 +162,7 @@ bool SendSome(Pending &p, const QByteArray &frame)
 int ReceiveSome(Pending &p, Reply &rep)
 {
     char chunk[4096];
-    const ssize_t n = ::recv(p.fd.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+    const ssize_t n = ::recv(p.fd.Get(), chunk, sizeof chunk, MSG_DONTWAIT);
     if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
         return 0;
     if (n <= 0)
@@ -192,14 +183,14 @@ std::optional<Reply> Call(qint64 pid, const Request &r, bool wantReply, int time
     if (frame.size() - 4 > MaxRequestBody)
         return std::nullopt;
     const QDeadlineTimer deadline(std::max(timeoutMs, 1));
-    Fd s{ConnectTo(pid, false, timeoutMs)};
-    if (s.fd < 0 || !WriteAll(s.fd, frame))
+    TFd s(ConnectTo(pid, false, timeoutMs));
+    if (!s || !WriteAll(s.Get(), frame))
         return std::nullopt;
     if (!wantReply)
         return Reply{};
     QByteArray body;
     Reply rep;
-    if (!ReadFrame(s.fd, body, MaxReplyBody, deadline) || !DecodeReply(body, rep))
+    if (!ReadFrame(s.Get(), body, MaxReplyBody, deadline) || !DecodeReply(body, rep))
         return std::nullopt;
     return rep;
 }
@@ -215,14 +206,14 @@ void CallEach(const QList<qint64> &pids, const Request &r, int timeoutMs,
     for (const qint64 pid : pids) {
         auto p = std::make_unique<Pending>();
         p->pid = pid;
-        p->fd.fd = ConnectTo(pid, true, timeoutMs);
-        if (p->fd.fd >= 0 && SendSome(*p, frame))
+        p->fd.Reset(ConnectTo(pid, true, timeoutMs));
+        if (p->fd && SendSome(*p, frame))
             open.push_back(std::move(p));
     }
     while (!open.empty() && !deadline.hasExpired()) {
         std::vector<pollfd> fds;
         for (const auto &p : open)
-            fds.push_back({p->fd.fd, short(p->sent < frame.size() ? POLLOUT : POLLIN), 0});
+            fds.push_back({p->fd.Get(), short(p->sent < frame.size() ? POLLOUT : POLLIN), 0});
         const int n = ::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(deadline.remainingTime(), 0)));
         if (n < 0 && errno != EINTR)
             return;
