@@ -60,8 +60,8 @@ struct TCopyDataPath {
         }
         for (int i = 0; i < n; ++i) {
             const char16_t c = path.at(i).unicode();
-            b.Bytes[size_t(2 * i)] = uint8_t(c & 0xFF);
-            b.Bytes[size_t(2 * i + 1)] = uint8_t(c >> 8);
+            b.Bytes[2 * size_t(i)] = uint8_t(c & 0xFF);
+            b.Bytes[2 * size_t(i) + 1] = uint8_t(c >> 8);
         }
         return b;
     }

@@ -212,6 +212,7 @@ void CallEach(const QList<qint64> &pids, const Request &r, int timeoutMs,
     }
     while (!open.empty() && !deadline.hasExpired()) {
         std::vector<pollfd> fds;
+        fds.reserve(open.size());
         for (const auto &p : open)
             fds.push_back({p->fd.Get(), short(p->sent < frame.size() ? POLLOUT : POLLIN), 0});
         const int n = ::poll(fds.data(), nfds_t(fds.size()), int(std::max<qint64>(deadline.remainingTime(), 0)));

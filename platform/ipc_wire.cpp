@@ -36,7 +36,7 @@ struct Cursor {
             ok = false;
             return {};
         }
-        const QByteArray b = data.mid(pos, n);
+        QByteArray b = data.mid(pos, n);
         pos += n;
         return b;
     }

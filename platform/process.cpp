@@ -57,14 +57,14 @@ void ReapEnded()
 
 // posix_spawn's file actions and attributes, destroyed with the scope.
 struct SpawnActions {
-    posix_spawn_file_actions_t a;
+    posix_spawn_file_actions_t a{};
     SpawnActions() { posix_spawn_file_actions_init(&a); }
     ~SpawnActions() { posix_spawn_file_actions_destroy(&a); }
     SpawnActions(const SpawnActions &) = delete;
     SpawnActions &operator=(const SpawnActions &) = delete;
 };
 struct SpawnAttr {
-    posix_spawnattr_t a;
+    posix_spawnattr_t a{};
     SpawnAttr() { posix_spawnattr_init(&a); }
     ~SpawnAttr() { posix_spawnattr_destroy(&a); }
     SpawnAttr(const SpawnAttr &) = delete;
@@ -120,6 +120,7 @@ qint64 Spawn(const QString &program, const QStringList &arguments, int outputFd)
     for (const QString &a : arguments)
         args.push_back(QFile::encodeName(a));
     std::vector<char *> argv;
+    argv.reserve(args.size() + 1);
     for (QByteArray &a : args)
         argv.push_back(a.data());
     argv.push_back(nullptr);
