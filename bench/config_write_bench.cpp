@@ -58,7 +58,7 @@ void BM_WriteConfig5MB(benchmark::State &state) { WriteConfigOver(state, BigFile
 BENCHMARK(BM_WriteConfigUsual)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WriteConfig5MB)->Unit(benchmark::kMillisecond);
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

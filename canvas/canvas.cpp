@@ -1,8 +1,8 @@
 #include "canvas/canvas.h"
 
 #include <QCloseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "foundation/tablet_pen.h"
@@ -21,6 +21,7 @@ using C = TfrmCanvas;
 
 // The board's pop-up menu of the selection.
 const TMenuRow<C> kPopupMenu[] = {
+    // clang-format off
     {.Name = "mnuCut", .Item = &C::mnuCut, .Key = 1300},
     {.Name = "mnuCopy", .Item = &C::mnuCopy, .Key = 1301},
     {.Name = "mnuPaste", .Item = &C::mnuPaste, .Key = 1302},
@@ -38,9 +39,10 @@ const TMenuRow<C> kPopupMenu[] = {
     {.Name = "mnuUngroup", .Item = &C::mnuUngroup, .Key = 1315},
     {.Separator = true},
     {.Name = "mnuReset", .Item = &C::mnuReset, .Key = 1309},
+    // clang-format on
 };
 
-} // namespace
+}  // namespace
 
 TBoardPaintBox::TBoardPaintBox(TfrmCanvas *canvas, QWidget *parent) : QWidget(parent), canvas_(canvas)
 {
@@ -116,32 +118,17 @@ void TfrmCanvas::BuildMenus()
     BuildMenu<TfrmCanvas>(mnuPopup, *this, kPopupMenu, true);
 }
 
-void TfrmCanvas::CaptionPopupMenu()
-{
-    CaptionMenu<TfrmCanvas>(*this, kPopupMenu, "Popup");
-}
+void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu, "Popup"); }
 
 // --- properties ---
 
-void TfrmCanvas::SetEventKind(TEventKind k)
-{
-    FEventKind = k;
-}
+void TfrmCanvas::SetEventKind(TEventKind k) { FEventKind = k; }
 
-void TfrmCanvas::SetCurrNote(int n)
-{
-    FCurrNote = n;
-}
+void TfrmCanvas::SetCurrNote(int n) { FCurrNote = n; }
 
-void TfrmCanvas::SetClassState(TClassState s)
-{
-    FClassState = s;
-}
+void TfrmCanvas::SetClassState(TClassState s) { FClassState = s; }
 
-void TfrmCanvas::SetRecState(TRecState s)
-{
-    FRecState = s;
-}
+void TfrmCanvas::SetRecState(TRecState s) { FRecState = s; }
 
 void TfrmCanvas::SetPenColor(uint32_t c)
 {

@@ -41,7 +41,7 @@ private:
 struct TConfigCanvasState {
     int FloatingLeft = 0, FloatingTop = 0;  // the floating main ring's position
     TToolPosition ToolPosition = fpNone;
-    bool GestureChecked = false;            // the canvas's own gesture menu item
+    bool GestureChecked = false;  // the canvas's own gesture menu item
 };
 
 class TfrmCanvas : public TForm, public TBoardAccess, public TMainMenuItems {

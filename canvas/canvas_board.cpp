@@ -18,10 +18,7 @@ void TfrmCanvas::CreateBoardBitmaps()
     pb->resize(MemBMP.size());
 }
 
-void TfrmCanvas::RefreshRect(const QRect &r)
-{
-    pb->update(r);
-}
+void TfrmCanvas::RefreshRect(const QRect &r) { pb->update(r); }
 
 void TfrmCanvas::ClearList()
 {
@@ -81,11 +78,6 @@ void TfrmCanvas::OpenProject(const QString &FileName)
         scrivo::Trace("open project", FileName);
 }
 
-bool TfrmCanvas::ConfirmSave(bool)
-{
-    return true;
-}
+bool TfrmCanvas::ConfirmSave(bool) { return true; }
 
-void TfrmCanvas::IgnoreVCNRecording()
-{
-}
+void TfrmCanvas::IgnoreVCNRecording() {}

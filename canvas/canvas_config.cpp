@@ -46,17 +46,11 @@ void ReportNotSaved(const QString &fileName, const QString &why)
     box.exec();
 }
 
-} // namespace
+}  // namespace
 
-QString TfrmCanvas::SettingsFolder()
-{
-    return scrivo::paths::DocumentsDir() + QStringLiteral("Scrivo/");
-}
+QString TfrmCanvas::SettingsFolder() { return scrivo::paths::DocumentsDir() + QStringLiteral("Scrivo/"); }
 
-QString TfrmCanvas::ConfigFileName()
-{
-    return SettingsFolder() + QStringLiteral("Config.ini");
-}
+QString TfrmCanvas::ConfigFileName() { return SettingsFolder() + QStringLiteral("Config.ini"); }
 
 void TfrmCanvas::ReadConfig()
 {

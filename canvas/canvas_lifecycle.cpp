@@ -38,7 +38,7 @@ namespace {
 const char kUpdaterName[] = "AutoUpdate";
 const char kBuiltInUpdateServer[] = "https://update.scrivo.example/";
 
-} // namespace
+}  // namespace
 
 QString DefaultUpdateServer()
 {
@@ -129,8 +129,8 @@ void TfrmCanvas::FirstShowSteps()
     const auto bg = [](QLabel *l) { l->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("topbottom_bg"))); };
     bg(Image2);
     Image1->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("leftright_bg")));
-    const auto set = [this](std::initializer_list<TPngImageButton *> bs, const char *n, const char *h,
-                            const char *d, const char *p) {
+    const auto set = [this](std::initializer_list<TPngImageButton *> bs, const char *n, const char *h, const char *d,
+                            const char *p) {
         for (TPngImageButton *b : bs)
             SetButtonImages(b, QString::fromLatin1(n), QString::fromLatin1(h), d ? QString::fromLatin1(d) : QString(),
                             QString::fromLatin1(p));

@@ -61,7 +61,7 @@ bool AnsweredLately(HWND sender)
     return !fresh;
 }
 
-} // namespace
+}  // namespace
 
 void TfrmCanvas::AnnounceBoardWindow(HWND target)
 {
@@ -91,17 +91,12 @@ void TfrmCanvas::WMPlayerClosed(TMessage &)
     switch (FToolPosition) {
     case fpBottom:
     case fpTop:
-    case fpLeft:
-        move(0, y());
-        break;
-    case fpRight:
-        move(screenWidth - width(), y());
-        break;
+    case fpLeft: move(0, y()); break;
+    case fpRight: move(screenWidth - width(), y()); break;
     case fpFloating:
         if (frmFloatMain)
             frmFloatMain->move(SavedFloatingLeft, frmFloatMain->y());
         break;
-    default:
-        break;
+    default: break;
     }
 }

@@ -20,9 +20,9 @@
 
 namespace {
 
-constexpr int BarHeight = 45;     // pnlTopBottom
-constexpr int BarWidth = 49;      // pnlLeftRight
-constexpr int MultiHeight = 45;   // pnlMulti and its user panels
+constexpr int BarHeight = 45;    // pnlTopBottom
+constexpr int BarWidth = 49;     // pnlLeftRight
+constexpr int MultiHeight = 45;  // pnlMulti and its user panels
 
 QRect PrimaryScreen()
 {
@@ -36,10 +36,7 @@ QRect Desktop()
     return s ? s->virtualGeometry() : QRect(0, 0, 1024, 768);
 }
 
-bool SeveralMonitors()
-{
-    return QGuiApplication::screens().size() > 1;
-}
+bool SeveralMonitors() { return QGuiApplication::screens().size() > 1; }
 
 QLabel *Picture(QWidget *parent, const QString &name, const QRect &r, bool stretch)
 {
@@ -67,6 +64,7 @@ struct TBarButton {
 };
 
 const TBarButton kBarButtons[] = {
+    // clang-format off
     {.Name = "btnPaper", .Button = &C::btnPaper, .Twin = &C::btnPaperLR, .Left = 100, .Top = 69},
     {.Name = "btnNoteUp", .Button = &C::btnNoteUp, .Twin = &C::btnNoteUpLR, .Left = 140, .Top = 105, .Arrow = true,
      .Tag = 1},
@@ -103,6 +101,7 @@ const TBarButton kBarButtons[] = {
     {.Name = "btnStop", .Button = &C::btnStop, .Twin = &C::btnStopLR, .Left = 840, .Top = 698, .HintKey = 940},
     {.Name = "btnViewVideo", .Button = &C::btnViewVideo, .Twin = &C::btnViewVideoLR, .Left = 880, .Top = 734,
      .Hidden = true},
+    // clang-format on
 };
 
 // The buttons of one user's panel; names take the user's number (1..4).
@@ -115,12 +114,14 @@ struct TUserButton {
 };
 
 const TUserButton kUserButtons[] = {
+    // clang-format off
     {.Name = "btnColorUser%1", .Buttons = &C::btnColorUser, .Left = 1},
     {.Name = "btnPenWidthUser%1", .Buttons = &C::btnPenWidthUser, .Left = 46},
     {.Name = "btnFigureUser%1", .Buttons = &C::btnFigureUser, .Left = 91},
     {.Name = "btnFigureUser%1Up", .Buttons = &C::btnFigureUserUp, .Left = 131, .Width = 11},
     {.Name = "btnEraserUser%1", .Buttons = &C::btnEraserUser, .Left = 147, .TagIsUser = true},
     {.Name = "btnRectEraserUser%1", .Buttons = &C::btnRectEraserUser, .Left = 192},
+    // clang-format on
 };
 
 QWidget *Panel(QWidget *parent, const QString &name, const QRect &r)
@@ -131,7 +132,7 @@ QWidget *Panel(QWidget *parent, const QString &name, const QRect &r)
     return p;
 }
 
-} // namespace
+}  // namespace
 
 void TfrmCanvas::BuildToolBars()
 {
@@ -143,12 +144,14 @@ void TfrmCanvas::BuildToolBars()
     Image1 = Picture(pnlLeftRight, "Image1", QRect(0, 70, 49, PrimaryScreen().height() - 70), true);
     for (const TBarButton &r : kBarButtons) {
         const QString name = QString::fromLatin1(r.Name);
+        // clang-format off
         this->*r.Button = TPngImageButton::Make(pnlTopBottom, {.Name = name, .Left = r.Left, .Top = 5,
                                                                .Width = r.Arrow ? 11 : 40, .Height = 36,
                                                                .Tag = r.Tag});
         this->*r.Twin = TPngImageButton::Make(pnlLeftRight, {.Name = name + QStringLiteral("LR"), .Left = 4,
                                                              .Top = r.Top, .Width = 40,
                                                              .Height = r.Arrow ? 11 : 36, .Tag = r.Tag});
+        // clang-format on
         if (r.Hidden) {
             (this->*r.Button)->hide();
             (this->*r.Twin)->hide();
@@ -166,15 +169,18 @@ void TfrmCanvas::BuildMultiUserBar()
     const int userWidth = PrimaryScreen().width() / 4;
     for (int u = 0; u < 4; ++u) {
         const QRect whole(0, 0, userWidth, MultiHeight);
-        QWidget *p = Panel(pnlMulti, QStringLiteral("pnlUser%1").arg(u + 1), QRect(u * userWidth, 0, userWidth, MultiHeight));
+        QWidget *p = Panel(pnlMulti, QStringLiteral("pnlUser%1").arg(u + 1),
+                           QRect(u * userWidth, 0, userWidth, MultiHeight));
         pnlUser[size_t(u)] = p;
         ImageUser[size_t(u)] = Picture(p, QStringLiteral("Image%1").arg(u + 3), whole, true);
         ImageSection[size_t(u)] = Picture(p, QStringLiteral("Image%1").arg(u + 8), whole, true);
         const int x0 = u == 1 ? 10 : 0;
         for (const TUserButton &r : kUserButtons)
             (this->*r.Buttons)[size_t(u)] = TPngImageButton::Make(
+                // clang-format off
                 p, {.Name = QString::fromLatin1(r.Name).arg(u + 1), .Left = x0 + r.Left, .Top = 5, .Width = r.Width,
                     .Height = 36, .Tag = r.TagIsUser ? u + 1 : 0});
+        // clang-format on
     }
     pnlMulti->hide();
 }
@@ -229,8 +235,8 @@ void TfrmCanvas::ChangeUpBtnRes()
 
 void TfrmCanvas::HideFloatingRings()
 {
-    QWidget *const rings[] = {frmFloatMain, frmFloatColor, frmFloatPen,  frmFloatFigure,
-                              frmFloatEraser, frmFloatNote, frmFloatRec, frmFloatZoom};
+    QWidget *const rings[] = {frmFloatMain,   frmFloatColor, frmFloatPen, frmFloatFigure,
+                              frmFloatEraser, frmFloatNote,  frmFloatRec, frmFloatZoom};
     for (QWidget *r : rings)
         if (r)
             r->hide();
@@ -273,8 +279,8 @@ void TfrmCanvas::SetToolPosition(TToolPosition p)
         dockedItems(p == fpBottom ? mnuBottom : mnuTop);
         ChangeUpBtnRes();
         pnlLeftRight->hide();
-        pnlTopBottom->setGeometry(0, p == fpBottom ? screen.height() - pnlTopBottom->height() : 0,
-                                  desktop.width(), pnlTopBottom->height());
+        pnlTopBottom->setGeometry(0, p == fpBottom ? screen.height() - pnlTopBottom->height() : 0, desktop.width(),
+                                  pnlTopBottom->height());
         pnlTopBottom->show();
         pnlTopBottom->raise();
         break;
@@ -306,8 +312,8 @@ void TfrmCanvas::SetToolPosition(TToolPosition p)
             SetTopmost(frmFloatMain, true);
             frmFloatMain->show();
             frmFloatMain->raise();
-            for (QAction *a : {frmFloatMain->mnuBottom, frmFloatMain->mnuTop, frmFloatMain->mnuLeft,
-                               frmFloatMain->mnuRight})
+            for (QAction *a :
+                 {frmFloatMain->mnuBottom, frmFloatMain->mnuTop, frmFloatMain->mnuLeft, frmFloatMain->mnuRight})
                 a->setEnabled(true);
             frmFloatMain->mnuFloating->setEnabled(false);
         }
@@ -320,8 +326,7 @@ void TfrmCanvas::SetToolPosition(TToolPosition p)
         pnlLeftRight->hide();
         pnlTopBottom->hide();
         break;
-    default:
-        break;
+    default: break;
     }
     Info.ToolPos = int(p);
     RefreshRect(MemBMP.rect());

@@ -23,7 +23,7 @@ scrivo::TLibrary OpenBesideProgram(const char *fileName)
     return scrivo::TLibrary(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
 }
 
-} // namespace
+}  // namespace
 
 bool LoadEncoderLibrary()
 {
@@ -66,4 +66,4 @@ void KavoMouse_KillHook()
     hookLibrary.Reset();
 }
 
-} // namespace scrivo::ext
+}  // namespace scrivo::ext

@@ -17,7 +17,7 @@ namespace {
 // answers within milliseconds; this only bounds a board that is busy.
 constexpr int FindBoardMs = 2000;
 
-} // namespace
+}  // namespace
 
 std::optional<QString> PathToHandOver(const char *arg, QString &error)
 {

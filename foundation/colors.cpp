@@ -11,10 +11,7 @@
 #include "foundation/event43.h"  // IntMax
 #include "foundation/types.h"    // RGBColor
 
-uint32_t RGBToColor32(uint8_t red, uint8_t green, uint8_t blue)
-{
-    return ARGBToColor32(255, red, green, blue);
-}
+uint32_t RGBToColor32(uint8_t red, uint8_t green, uint8_t blue) { return ARGBToColor32(255, red, green, blue); }
 
 uint32_t ARGBToColor32(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue)
 {

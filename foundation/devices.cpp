@@ -1,6 +1,3 @@
 #include "foundation/devices.h"
 
-int EnumDeviceNames(TDeviceCategory, QStringList &list)
-{
-    return static_cast<int>(list.size());
-}
+int EnumDeviceNames(TDeviceCategory, QStringList &list) { return static_cast<int>(list.size()); }

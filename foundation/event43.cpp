@@ -10,10 +10,7 @@ using scrivo::RoundHalfEven;
 
 TModelGlobals ModelGlobals;
 
-void TModelGlobals::Reset()
-{
-    *this = TModelGlobals{};
-}
+void TModelGlobals::Reset() { *this = TModelGlobals{}; }
 
 std::array<TObjectList<TEventMaster>, SlotCount> &EMList = ModelGlobals.EMList;
 std::array<TObjectList<TEventDetail>, SlotCount> &EDList = ModelGlobals.EDList;
@@ -44,13 +41,10 @@ void ClearSlotLists()
     }
 }
 
-bool SlotHasRoom(int slot)
-{
-    return slot >= 0 && slot < SlotCount && EMList[slot].Count() < MaxEventsPerSlot;
-}
+bool SlotHasRoom(int slot) { return slot >= 0 && slot < SlotCount && EMList[slot].Count() < MaxEventsPerSlot; }
 
-TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const std::string &pageFileName,
-                             float scale, uint16_t vScroll, uint16_t hScroll)
+TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const std::string &pageFileName, float scale,
+                             uint16_t vScroll, uint16_t hScroll)
 {
     if (!SlotHasRoom(slot))
         return nullptr;
@@ -115,10 +109,7 @@ TEventDetail *FindModifiedDetail(const TModifyEvent *ME)
     return ME ? FindDetailIn(ME->TouchIndex, ME->DetailID) : nullptr;
 }
 
-TEventDetail *FindErasedDetail(const TEventDetailSub *Sub)
-{
-    return Sub ? FindDetailIn(0, Sub->EraseID) : nullptr;
-}
+TEventDetail *FindErasedDetail(const TEventDetailSub *Sub) { return Sub ? FindDetailIn(0, Sub->EraseID) : nullptr; }
 
 // A page size of 0 (only possible from a damaged file) scales by 1.
 static double AxisScale(int board, int note) { return note > 0 ? double(board) / note : 1.0; }
@@ -142,8 +133,7 @@ TMyPoint ScalePointToScreen(int W, int H, TMyPoint P, int NoteWidth, int NoteHei
 
 TPointF ScalePointFToScreen(int W, int H, TPointF P, int NoteWidth, int NoteHeight)
 {
-    return {float(RoundHalfEven(P.X * AxisScale(W, NoteWidth))),
-            float(RoundHalfEven(P.Y * AxisScale(H, NoteHeight)))};
+    return {float(RoundHalfEven(P.X * AxisScale(W, NoteWidth))), float(RoundHalfEven(P.Y * AxisScale(H, NoteHeight)))};
 }
 
 void AddToSelection(int W, int H, TEventMaster *EM)

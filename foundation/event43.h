@@ -9,15 +9,44 @@
 #include "foundation/objlist.h"
 
 constexpr int SlotCount = 10;
-constexpr int MaxEventsPerSlot = 65536;   // EventID is 16 bits
-constexpr int NoteNameCapacity = 21;      // short string capacity of NoteName
+constexpr int MaxEventsPerSlot = 65536;  // EventID is 16 bits
+constexpr int NoteNameCapacity = 21;     // short string capacity of NoteName
 constexpr uint16_t NoStrData = 0xFFFF;
 
 enum TEventKind : uint8_t {
-    ekNone, ekNoteChange, ekImage, ekFree, ekBrush, ekLine, ekRect, ekFillRect, ekEllipse,
-    ekFillEllipse, ekBArrow, ekEArrow, ekSelect, ekEraseAll, ekSelEraser, ekAreaEraser,
-    ekZoomFix, ekZoomRect, ekZoomIn, ekZoomOut, ekMove, ekResize, ekRotate, ekDelAll, ekDel,
-    ekZoom, ekScroll, ekMoveAll, ekPaste, ekStartRec, ekEndRec, ekFreeEraser, ekSmartFigure
+    ekNone,
+    ekNoteChange,
+    ekImage,
+    ekFree,
+    ekBrush,
+    ekLine,
+    ekRect,
+    ekFillRect,
+    ekEllipse,
+    ekFillEllipse,
+    ekBArrow,
+    ekEArrow,
+    ekSelect,
+    ekEraseAll,
+    ekSelEraser,
+    ekAreaEraser,
+    ekZoomFix,
+    ekZoomRect,
+    ekZoomIn,
+    ekZoomOut,
+    ekMove,
+    ekResize,
+    ekRotate,
+    ekDelAll,
+    ekDel,
+    ekZoom,
+    ekScroll,
+    ekMoveAll,
+    ekPaste,
+    ekStartRec,
+    ekEndRec,
+    ekFreeEraser,
+    ekSmartFigure
 };
 constexpr int EventKindCount = 33;
 
@@ -189,8 +218,8 @@ bool SlotHasRoom(int slot);
 // EventID = the slot's count, MediaPos = the global recording time, NoteName =
 // the page file name up to its first '.', cut to 21 characters. Returns nullptr
 // (and adds nothing) when the slot is out of range or already holds 65 536 events.
-TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const std::string &pageFileName,
-                             float scale, uint16_t vScroll, uint16_t hScroll);
+TEventMaster *NewEventMaster(int slot, TEventKind kind, double mediaPos, const std::string &pageFileName, float scale,
+                             uint16_t vScroll, uint16_t hScroll);
 
 bool IsAnyTouchDrawing();
 int IntMin(int a, int b);

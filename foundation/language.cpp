@@ -108,6 +108,7 @@ struct TLanguageId {
 };
 
 // A language in a region without an id of its own takes its main id.
+// clang-format off
 const TLanguageId LanguageIds[] = {
     {QLocale::Arabic, 1025},     {QLocale::Bulgarian, 1026},       {QLocale::Czech, 1029},
     {QLocale::Danish, 1030},     {QLocale::German, 1031},          {QLocale::English, 1033},
@@ -119,9 +120,11 @@ const TLanguageId LanguageIds[] = {
     {QLocale::Persian, 1065},    {QLocale::Vietnamese, 1066},      {QLocale::Mongolian, 1104},
     {QLocale::NorwegianNynorsk, 2068},
 };
+// clang-format on
 
-} // namespace
+}  // namespace
 
+// clang-format off
 int MapToSupportedLanguage(int id)
 {
     switch (id) {
@@ -155,6 +158,7 @@ int MapToSupportedLanguage(int id)
         return 1033;
     }
 }
+// clang-format on
 
 int LocaleToLanguageID(const QLocale &locale)
 {
@@ -180,10 +184,7 @@ int SystemDefaultLanguageID()
     return LocaleToLanguageID(ui.isEmpty() ? system : QLocale(ui.first()));
 }
 
-void SetSystemLanguageIDForTests(int id)
-{
-    SystemIdOverride() = id;
-}
+void SetSystemLanguageIDForTests(int id) { SystemIdOverride() = id; }
 
 int SelectLanguage()
 {

@@ -9,10 +9,35 @@
 #include "foundation/record_streams.h"
 
 enum TDrawTool : uint8_t {
-    ntBackground, ntImage, ntFree, ntBrush, ntLine, ntRect, ntFillRect, ntEllipse,
-    ntFillEllipse, ntBArrow, ntEArrow, ntSelect, ntEraseAll, ntSelEraser, ntAreaEraser,
-    ntZoomFix, ntZoomRect, ntZoomIn, ntZoomOut, ntMove, ntResize, ntRotate, ntNoteChange,
-    ntDelAll, ntDel, ntZoom, ntScroll, ntMoveAll, ntPaste
+    ntBackground,
+    ntImage,
+    ntFree,
+    ntBrush,
+    ntLine,
+    ntRect,
+    ntFillRect,
+    ntEllipse,
+    ntFillEllipse,
+    ntBArrow,
+    ntEArrow,
+    ntSelect,
+    ntEraseAll,
+    ntSelEraser,
+    ntAreaEraser,
+    ntZoomFix,
+    ntZoomRect,
+    ntZoomIn,
+    ntZoomOut,
+    ntMove,
+    ntResize,
+    ntRotate,
+    ntNoteChange,
+    ntDelAll,
+    ntDel,
+    ntZoom,
+    ntScroll,
+    ntMoveAll,
+    ntPaste
 };
 enum TRecEvent : uint8_t { reNone, reMove, reResize, reRotate };
 enum TMouseAction : uint8_t { makNone, makDown, makMove, makUp };

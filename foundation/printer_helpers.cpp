@@ -16,7 +16,7 @@ TPrinterQueue QueueOf(const cups_dest_t &d)
     return q;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<TPrinterQueue> ListPrinterQueues()
 {

@@ -75,7 +75,7 @@ template <class T>
 struct TLayout;
 
 template <class T>
-    requires requires { T::RecordSize; }
+requires requires { T::RecordSize; }
 struct TLayout<T> {
     static constexpr int Size = T::RecordSize;
     template <class V, class... S>
@@ -158,7 +158,7 @@ constexpr int FieldSize()
 
 template <size_t N>
 using TUInt = std::conditional_t<N == 1, uint8_t,
-              std::conditional_t<N == 2, uint16_t, std::conditional_t<N == 4, uint32_t, uint64_t>>>;
+                                 std::conditional_t<N == 2, uint16_t, std::conditional_t<N == 4, uint32_t, uint64_t>>>;
 
 // Reads and writes one field of any stored type at p.
 struct TFieldCodec {
@@ -280,4 +280,4 @@ void CopyFields(D &dst, const S &src)
     R::Fields(copy, dst, src);
 }
 
-} // namespace recio
+}  // namespace recio

@@ -187,7 +187,7 @@ TEventDetailSub ToDetailSub(const TEDSubInfo &R) { return ObjectFrom<TEventDetai
 
 std::string RecordFileName(TRecordKind kind, int slot)
 {
-    static const char *const prefixes[RecordKindCount] = {"EM_", "ED_", "FreePts_",
+    static const char *const prefixes[RecordKindCount] = {"EM_",          "ED_",       "FreePts_",
                                                           "ModifyEvent_", "ErasePts_", "EDSub_"};
     return std::string(prefixes[int(kind)]) + std::to_string(slot) + ".dat";
 }
@@ -216,18 +216,12 @@ bool WriteSlotRecordFile(TRecordKind kind, const std::string &folder, int slot)
         return true;
     const std::string path = JoinPath(folder, RecordFileName(kind, slot));
     switch (kind) {
-    case TRecordKind::EM:
-        return WriteList<TEMStorage>(EMList[slot], path);
-    case TRecordKind::ED:
-        return WriteList<TEDStorage>(EDList[slot], path);
-    case TRecordKind::FreePts:
-        return WriteList<TFreePenStorage>(FreePtsList[slot], path);
-    case TRecordKind::ModifyEvent:
-        return WriteList<TModifyEventStorage>(ModifyEventList[slot], path);
-    case TRecordKind::ErasePts:
-        return WriteList<TErasePointsStorage>(ErasePtsList[slot], path);
-    case TRecordKind::EDSub:
-        return WriteList<TEDSubStorage>(EDSubList[slot], path);
+    case TRecordKind::EM: return WriteList<TEMStorage>(EMList[slot], path);
+    case TRecordKind::ED: return WriteList<TEDStorage>(EDList[slot], path);
+    case TRecordKind::FreePts: return WriteList<TFreePenStorage>(FreePtsList[slot], path);
+    case TRecordKind::ModifyEvent: return WriteList<TModifyEventStorage>(ModifyEventList[slot], path);
+    case TRecordKind::ErasePts: return WriteList<TErasePointsStorage>(ErasePtsList[slot], path);
+    case TRecordKind::EDSub: return WriteList<TEDSubStorage>(EDSubList[slot], path);
     }
     return false;
 }
@@ -263,12 +257,9 @@ bool ReadInto(const std::string &path, TObjectList<T> &list, Convert convert, in
 {
     Storage s;
     switch (LoadStream(s, path)) {
-    case TLoad::Missing:
-        return true;
-    case TLoad::Failed:
-        return false;
-    case TLoad::Loaded:
-        break;
+    case TLoad::Missing: return true;
+    case TLoad::Failed: return false;
+    case TLoad::Loaded: break;
     }
     s.GoFirst();
     const int n = s.RecCount();
@@ -281,7 +272,7 @@ bool ReadInto(const std::string &path, TObjectList<T> &list, Convert convert, in
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool ReadSlotRecordFile(TRecordKind kind, const std::string &folder, int slot, bool masters432)
 {
@@ -293,16 +284,11 @@ bool ReadSlotRecordFile(TRecordKind kind, const std::string &folder, int slot, b
     case TRecordKind::EM:
         return masters432 ? ReadInto<TEMStorage432>(path, EMList[slot], master, MaxEventsPerSlot)
                           : ReadInto<TEMStorage>(path, EMList[slot], master, MaxEventsPerSlot);
-    case TRecordKind::ED:
-        return ReadInto<TEDStorage>(path, EDList[slot], ToDetail, MaxEventsPerSlot);
-    case TRecordKind::FreePts:
-        return ReadInto<TFreePenStorage>(path, FreePtsList[slot], ToFreePenPoints);
-    case TRecordKind::ModifyEvent:
-        return ReadInto<TModifyEventStorage>(path, ModifyEventList[slot], ToModifyEvent);
-    case TRecordKind::ErasePts:
-        return ReadInto<TErasePointsStorage>(path, ErasePtsList[slot], ToErasePoints);
-    case TRecordKind::EDSub:
-        return ReadInto<TEDSubStorage>(path, EDSubList[slot], ToDetailSub);
+    case TRecordKind::ED: return ReadInto<TEDStorage>(path, EDList[slot], ToDetail, MaxEventsPerSlot);
+    case TRecordKind::FreePts: return ReadInto<TFreePenStorage>(path, FreePtsList[slot], ToFreePenPoints);
+    case TRecordKind::ModifyEvent: return ReadInto<TModifyEventStorage>(path, ModifyEventList[slot], ToModifyEvent);
+    case TRecordKind::ErasePts: return ReadInto<TErasePointsStorage>(path, ErasePtsList[slot], ToErasePoints);
+    case TRecordKind::EDSub: return ReadInto<TEDSubStorage>(path, EDSubList[slot], ToDetailSub);
     }
     return false;
 }

@@ -347,7 +347,6 @@ bool WriteSlotFiles(const std::string &folder, int slot);
 //    what fits is kept and the result is false;
 //  - an unreadable or oversized file adds nothing and gives false;
 //  - a slot number outside 0..9 gives false.
-bool ReadSlotRecordFile(TRecordKind kind, const std::string &folder, int slot,
-                        bool masters432 = false);
+bool ReadSlotRecordFile(TRecordKind kind, const std::string &folder, int slot, bool masters432 = false);
 // All six files of the slot; every file is tried; false when any failed.
 bool ReadSlotFiles(const std::string &folder, int slot, bool masters432 = false);

@@ -68,7 +68,7 @@ void HandleLine(QByteArray raw, HWND wnd, int &value, int mode)
     }
 }
 
-} // namespace
+}  // namespace
 
 int RunConsoleTool(HWND wnd, const QString &program, const QStringList &arguments, int &value, int mode)
 {

@@ -67,7 +67,7 @@ bool Exists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-} // namespace
+}  // namespace
 
 void InitTempDir() { TempDir = scrivo::paths::PrivateTempBase().trimmed(); }
 

@@ -14,7 +14,6 @@
 
 #include <turbojpeg.h>
 
-
 std::shared_ptr<scrivo::volume::Endpoint> SpeakerEndpointVolume, MicEndpointVolume;
 
 namespace {
@@ -32,7 +31,7 @@ int ReadVolume(scrivo::volume::Direction dir, std::shared_ptr<scrivo::volume::En
     return scrivo::RoundHalfEven(double(level) * 100.0);
 }
 
-} // namespace
+}  // namespace
 
 QString GetFileVersionText(const QString &fileName)
 {
@@ -47,10 +46,10 @@ int GetWindowsVersion() { return 15; }
 
 QString WindowsVersionName(int code)
 {
-    static const char *const names[] = {"Unknown",          "Windows 3.1", "Windows 9x",     "Windows 95",
-                                        "Windows 95 OSR 2", "Windows 98",  "Windows 98 SE",  "Windows Me",
-                                        "Windows NT",       "Windows NT 3.5", "Windows NT 4", "Windows 2000",
-                                        "Windows XP",       "Vista",       "Win7",           "Win8"};
+    static const char *const names[] = {"Unknown",          "Windows 3.1",    "Windows 9x",    "Windows 95",
+                                        "Windows 95 OSR 2", "Windows 98",     "Windows 98 SE", "Windows Me",
+                                        "Windows NT",       "Windows NT 3.5", "Windows NT 4",  "Windows 2000",
+                                        "Windows XP",       "Vista",          "Win7",          "Win8"};
     return QString::fromLatin1(code >= 0 && code <= 15 ? names[code] : names[0]);
 }
 
@@ -64,9 +63,15 @@ bool IsPlayerInstalled()
     return !QStandardPaths::findExecutable(QStringLiteral("ScrivoPlayer")).isEmpty();
 }
 
-int GetSpeakerVolume() { return ReadVolume(scrivo::volume::Direction::Render, SpeakerEndpointVolume, "No sound output device"); }
+int GetSpeakerVolume()
+{
+    return ReadVolume(scrivo::volume::Direction::Render, SpeakerEndpointVolume, "No sound output device");
+}
 
-int GetMicVolume() { return ReadVolume(scrivo::volume::Direction::Capture, MicEndpointVolume, "No sound input device"); }
+int GetMicVolume()
+{
+    return ReadVolume(scrivo::volume::Direction::Capture, MicEndpointVolume, "No sound input device");
+}
 
 bool SaveBitmapAsJpeg(const QImage &bitmap, const QString &fileName)
 {
@@ -78,8 +83,8 @@ bool SaveBitmapAsJpeg(const QImage &bitmap, const QString &fileName)
         return false;
     unsigned char *jpeg = nullptr;
     unsigned long size = 0;
-    const int rc = tjCompress2(tj, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_RGB,
-                               &jpeg, &size, TJSAMP_420, 90, TJFLAG_ACCURATEDCT);
+    const int rc = tjCompress2(tj, rgb.constBits(), rgb.width(), int(rgb.bytesPerLine()), rgb.height(), TJPF_RGB, &jpeg,
+                               &size, TJSAMP_420, 90, TJFLAG_ACCURATEDCT);
     bool ok = rc == 0 && jpeg && size > 0;
     if (ok) {
         QSaveFile out(fileName);
@@ -117,8 +122,11 @@ void LoadCustomCursors()
     static const struct {
         const char *name;
         int index;
-    } cursors[] = {{"CR_DotPEN", crDotPen},   {"CR_Rotate", crRotate},   {"CR_ERASER1", crEraser1},
-                   {"CR_ERASER2", crEraser2}, {"CR_ERASER3", crEraser3}};
+    } cursors[] = {{"CR_DotPEN", crDotPen},
+                   {"CR_Rotate", crRotate},
+                   {"CR_ERASER1", crEraser1},
+                   {"CR_ERASER2", crEraser2},
+                   {"CR_ERASER3", crEraser3}};
     for (const auto &c : cursors) {
         const QPixmap picture = scrivo::res::LoadPixmap(QString::fromLatin1(c.name));
         if (picture.isNull()) {

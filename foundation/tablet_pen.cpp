@@ -1,10 +1,5 @@
 #include "foundation/tablet_pen.h"
 
-bool TTabletPen::TabletInit(bool)
-{
-    return false;
-}
+bool TTabletPen::TabletInit(bool) { return false; }
 
-void TTabletPen::TabletUnInit()
-{
-}
+void TTabletPen::TabletUnInit() {}

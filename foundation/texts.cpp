@@ -69,7 +69,9 @@ const std::array<TLanguageText, LanguageTextCount> LanguageTextTable = {{
     {"Messages", 152, "Do you want to set the selected image as background for new note?"},
     {"Messages", 154, "File format is not acceptable."},
     {"Messages", 155, "This VCN file is not compatible one at current ver."},
-    {"Messages", 156, "This VCN file is not compatible one at current ver. Will you upgrade project file? It can not be put back after upgrading."},
+    {"Messages", 156,
+     "This VCN file is not compatible one at current ver. Will you upgrade project file? It can not be put back after "
+     "upgrading."},
     {"Messages", 157, "New ver. was detected. Will you upgrade now?"},
     {"Messages", 158, "Will you upgrade now?"},
     {"Messages", 159, ""},
@@ -391,15 +393,14 @@ struct TCodeIds {
 
 // Locale ids with a language file of their own; every other id uses "ENU".
 const TCodeIds LanguageCodes[] = {
-    {"ARA", {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313,
-             14337, 15361, 16385}},
+    {"ARA", {1025, 2049, 3073, 4097, 5121, 6145, 7169, 8193, 9217, 10241, 11265, 12289, 13313, 14337, 15361, 16385}},
     {"BGR", {1026}},
     {"CHT", {1028, 3076, 5124}},
     {"CSY", {1029}},
     {"DAN", {1030}},
     {"DEU", {1031, 2055, 3079, 4103, 5127}},
-    {"ESN", {1034, 2058, 3082, 4106, 5130, 6154, 7178, 8202, 9226, 10250, 11274, 12298, 13322,
-             14346, 15370, 16394, 17418, 18442, 19466, 20490, 21514}},
+    {"ESN", {1034,  2058,  3082,  4106,  5130,  6154,  7178,  8202,  9226,  10250, 11274,
+             12298, 13322, 14346, 15370, 16394, 17418, 18442, 19466, 20490, 21514}},
     {"FIN", {1035}},
     {"FRA", {1036, 2060, 3084, 4108, 5132, 6156}},
     {"ITA", {1040, 2064}},
@@ -425,7 +426,7 @@ QString &LanguageDirOverride()
     return dir;
 }
 
-} // namespace
+}  // namespace
 
 QString LanguageCode(int locale)
 {
@@ -444,15 +445,9 @@ QString LanguageFolder()
     return dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
 }
 
-void SetLanguageDirForTests(const QString &dir)
-{
-    LanguageDirOverride() = dir;
-}
+void SetLanguageDirForTests(const QString &dir) { LanguageDirOverride() = dir; }
 
-QString LanguageFileName(int locale)
-{
-    return LanguageFolder() + LanguageCode(locale) + QStringLiteral(".lng");
-}
+QString LanguageFileName(int locale) { return LanguageFolder() + LanguageCode(locale) + QStringLiteral(".lng"); }
 
 void LoadLanguageTable(int locale)
 {
@@ -483,9 +478,9 @@ QString LangText(const char *section, int key)
     const int i = LanguageTextIndex(section, key);
     if (i < 0) {
         if (scrivo::TraceEnabled())
-            scrivo::Trace("LangText", QStringLiteral("no text %1 %2")
-                                          .arg(QString::fromUtf8(section ? section : "(null)"))
-                                          .arg(key));
+            scrivo::Trace(
+                "LangText",
+                QStringLiteral("no text %1 %2").arg(QString::fromUtf8(section ? section : "(null)")).arg(key));
         return QString();
     }
     return LanguageTexts[i];
@@ -501,18 +496,16 @@ void ApplyLanguageFont(QWidget *control)
     bool rightToLeft = false;
     switch (LanguageID) {
     case 1025:
-    case 1065:
-        rightToLeft = true;
-        break;
+    case 1065: rightToLeft = true; break;
     case 1041:
-        families = {QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"),
-                    QStringLiteral("IPAGothic"), QStringLiteral("VL Gothic")};
+        families = {QStringLiteral("MS UI Gothic"), QStringLiteral("Noto Sans CJK JP"), QStringLiteral("IPAGothic"),
+                    QStringLiteral("VL Gothic")};
         size = 9;
         break;
     case 2052:
     case 4100:
-        families = {QStringLiteral("simsun"), QStringLiteral("Noto Sans CJK SC"),
-                    QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("AR PL UMing CN")};
+        families = {QStringLiteral("simsun"), QStringLiteral("Noto Sans CJK SC"), QStringLiteral("WenQuanYi Zen Hei"),
+                    QStringLiteral("AR PL UMing CN")};
         size = 9;
         break;
     default:

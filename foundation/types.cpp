@@ -15,28 +15,33 @@ const std::array<uint32_t, ColorTableSize> NoteColorTable = {
     RGBColor(30, 91, 73)};
 
 const std::array<const char *, ColorTableSize> ColorNames = {
-    "Black", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal", "Gray", "Silver",
-    "Red", "Lime", "Yellow", "Blue", "Fuchsia", "Aqua", "White", "Blackboard Color"};
+    "Black",  "Maroon", "Green",   "Olive", "Navy",  "Purple",          "Teal", "Gray", "Silver", "Red", "Lime",
+    "Yellow", "Blue",   "Fuchsia", "Aqua",  "White", "Blackboard Color"};
 
 namespace {
 // Five rows: normal, pressed, disabled, normal, hovered.
 
 const char *const kPaper[] = {
-    "AddNote", "BlackBoard", "MusicNote", "EnglishNote", "ManuScript", "GraphNote", "Office", "Clipart", "LoadImage",
-    "AddNote_Down", "BlackBoard_Down", "MusicNote_Down", "EnglishNote_Down", "ManuScript_Down", "GraphNote", "Office_Down", "Clipart_Down", "LoadImage_Down",
-    "AddNote_dis", "BlackBoard", "MusicNote_dis", "EnglishNote_dis", "ManuScript_dis", "GraphNote", "Office_dis", "Clipart_dis", "LoadImage_dis",
-    "AddNote", "BlackBoard", "MusicNote", "EnglishNote", "ManuScript", "GraphNote", "Office", "Clipart", "LoadImage",
-    "AddNote_Over", "BlackBoard_Over", "MusicNote_Over", "EnglishNote_Over", "ManuScript_Over", "GraphNote_Over", "Office_Over", "Clipart_Over", "LoadImage_Over"};
+    "AddNote",          "BlackBoard",      "MusicNote",      "EnglishNote",      "ManuScript",      "GraphNote",
+    "Office",           "Clipart",         "LoadImage",      "AddNote_Down",     "BlackBoard_Down", "MusicNote_Down",
+    "EnglishNote_Down", "ManuScript_Down", "GraphNote",      "Office_Down",      "Clipart_Down",    "LoadImage_Down",
+    "AddNote_dis",      "BlackBoard",      "MusicNote_dis",  "EnglishNote_dis",  "ManuScript_dis",  "GraphNote",
+    "Office_dis",       "Clipart_dis",     "LoadImage_dis",  "AddNote",          "BlackBoard",      "MusicNote",
+    "EnglishNote",      "ManuScript",      "GraphNote",      "Office",           "Clipart",         "LoadImage",
+    "AddNote_Over",     "BlackBoard_Over", "MusicNote_Over", "EnglishNote_Over", "ManuScript_Over", "GraphNote_Over",
+    "Office_Over",      "Clipart_Over",    "LoadImage_Over"};
 
-#define COLORS(s) "BLACK" s, "Maroon" s, "Green" s, "Olive" s, "Navy" s, "Purple" s, "Teal" s, "Gray" s, \
-    "Silver" s, "Red" s, "Lime" s, "Yellow" s, "Blue" s, "Fuchsia" s, "Aqua" s, "White" s, "AutoColor" s
+#define COLORS(s)                                                                                                      \
+    "BLACK" s, "Maroon" s, "Green" s, "Olive" s, "Navy" s, "Purple" s, "Teal" s, "Gray" s, "Silver" s, "Red" s,        \
+        "Lime" s, "Yellow" s, "Blue" s, "Fuchsia" s, "Aqua" s, "White" s, "AutoColor" s
 const char *const kPenColor[] = {COLORS(""), COLORS("_Down"), COLORS("_dis"), COLORS(""), COLORS("_Over")};
 
-#define FIGS(s) "FREEPEN" s, "BRUSHPEN" s, "LINE" s, "RECTANGLE" s, "FillRectangle" s, "ELLIPSE" s, \
-    "FillEllipse" s, "BARROW" s, "EARROW" s
+#define FIGS(s)                                                                                                        \
+    "FREEPEN" s, "BRUSHPEN" s, "LINE" s, "RECTANGLE" s, "FillRectangle" s, "ELLIPSE" s, "FillEllipse" s, "BARROW" s,   \
+        "EARROW" s
 const char *const kFigure[] = {FIGS(""), FIGS("_Down"), FIGS("_dis"), FIGS(""), FIGS("_Over")};
-#define FIGSNB(s) "FREEPEN" s, "LINE" s, "RECTANGLE" s, "FillRectangle" s, "ELLIPSE" s, \
-    "FillEllipse" s, "BARROW" s, "EARROW" s
+#define FIGSNB(s)                                                                                                      \
+    "FREEPEN" s, "LINE" s, "RECTANGLE" s, "FillRectangle" s, "ELLIPSE" s, "FillEllipse" s, "BARROW" s, "EARROW" s
 const char *const kFigureNoBrush[] = {FIGSNB(""), FIGSNB("_Down"), FIGSNB("_dis"), FIGSNB(""), FIGSNB("_Over")};
 
 #define ERAS(s) "ERASERALL" s, "ERASER_SELECT" s, "ERASERAREA" s
@@ -51,12 +56,12 @@ const char *const kZoom[] = {ZOOM(""), ZOOM("_Down"), ZOOM("_dis"), ZOOM(""), ZO
 #define WINM(s) "WinMode" s, "WINMODEInteligent" s
 const char *const kWinMode[] = {WINM(""), WINM("_Down"), WINM("_dis"), WINM(""), WINM("_Over")};
 
-const char *const kSelect[] = {"Select", "MoveAll", "Select_Down", "MoveAll_Down", "Select", "MoveAll_dis",
-                               "Select", "MoveAll", "Select_Over", "MoveAll_Over"};
+const char *const kSelect[] = {"Select",      "MoveAll", "Select_Down", "MoveAll_Down", "Select",
+                               "MoveAll_dis", "Select",  "MoveAll",     "Select_Over",  "MoveAll_Over"};
 
 #define PAGES(s) "p1" s, "p2" s, "p3" s, "p4" s, "p5" s, "p6" s, "p7" s, "p8" s, "p9" s, "p10" s
 const char *const kPage[] = {PAGES(""), PAGES("_down"), PAGES("_over"), PAGES("")};
-} // namespace
+}  // namespace
 
 const TImageTable PaperImages{5, 9, kPaper};
 const TImageTable PenColorImages{5, 17, kPenColor};
@@ -69,8 +74,8 @@ const TImageTable WinModeImages{5, 2, kWinMode};
 const TImageTable SelectImages{5, 2, kSelect};
 const TImageTable PageImages{4, 10, kPage};
 const std::array<const TImageTable *, 10> AllImageTables = {
-    &PaperImages, &PenColorImages, &FigureImages, &FigureImagesNoBrush, &EraserImages,
-    &EraserSizeImages, &ZoomImages, &WinModeImages, &SelectImages, &PageImages};
+    &PaperImages,      &PenColorImages, &FigureImages,  &FigureImagesNoBrush, &EraserImages,
+    &EraserSizeImages, &ZoomImages,     &WinModeImages, &SelectImages,        &PageImages};
 
 TSettingsGlobals SettingsGlobals;
 TDocumentGlobals DocumentGlobals;

@@ -67,8 +67,17 @@ enum TAppDragMode : uint8_t { dmNone, dmMove, dmSize, dmRotate, dmGesture };
 enum TClassState : uint8_t { csNone, csWinMode, csWinDraw, csNoteDraw, csPPTDraw };
 enum TToolPosition : uint8_t { fpNone, fpBottom, fpTop, fpLeft, fpRight, fpFloating, fpMulti };
 enum TRecState : uint8_t {
-    rcNone, rcLoading, rcRecReady, rcPlayReady, rcRecording, rcPauseRecording,
-    rcScreenRecording, rcPauseScreenRecording, rcPlaying, rcPausePlaying, rcStop
+    rcNone,
+    rcLoading,
+    rcRecReady,
+    rcPlayReady,
+    rcRecording,
+    rcPauseRecording,
+    rcScreenRecording,
+    rcPauseScreenRecording,
+    rcPlaying,
+    rcPausePlaying,
+    rcStop
 };
 
 // A file found when a folder's content is sorted by time.
@@ -95,8 +104,8 @@ struct TImageTable {
     const char *const *Names = nullptr;  // Rows * Cols, row by row
     const char *At(int row, int col) const { return Names[row * Cols + col]; }
 };
-extern const TImageTable PaperImages, PenColorImages, FigureImages, FigureImagesNoBrush,
-    EraserImages, EraserSizeImages, ZoomImages, WinModeImages, SelectImages, PageImages;
+extern const TImageTable PaperImages, PenColorImages, FigureImages, FigureImagesNoBrush, EraserImages, EraserSizeImages,
+    ZoomImages, WinModeImages, SelectImages, PageImages;
 // Every table above, for code that needs all picture names.
 extern const std::array<const TImageTable *, 10> AllImageTables;
 

@@ -76,7 +76,7 @@ std::string Convert(Converter &conv, const char *data, size_t size, OnBad onBad)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 std::string ToAnsi(const QString &s)
 {
@@ -113,14 +113,13 @@ QString FromAnsi(std::string_view bytes)
     if (!conv.ok())
         return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
     // An unassigned byte: the C1 control of that number.
-    const std::string out = Convert(conv, bytes.data(), bytes.size(),
-                                    [](const char *src, size_t, std::string &o) {
-                                        const unsigned char b = static_cast<unsigned char>(*src);
-                                        o.push_back(static_cast<char>(0xC0 | (b >> 6)));
-                                        o.push_back(static_cast<char>(0x80 | (b & 0x3F)));
-                                        return size_t(1);
-                                    });
+    const std::string out = Convert(conv, bytes.data(), bytes.size(), [](const char *src, size_t, std::string &o) {
+        const unsigned char b = static_cast<unsigned char>(*src);
+        o.push_back(static_cast<char>(0xC0 | (b >> 6)));
+        o.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+        return size_t(1);
+    });
     return QString::fromUtf8(out.data(), static_cast<qsizetype>(out.size()));
 }
 
-} // namespace scrivo::cp
+}  // namespace scrivo::cp

@@ -6,6 +6,6 @@
 #include <string_view>
 
 namespace scrivo::cp {
-std::string ToAnsi(const QString &s);        // unmappable characters become '?'
+std::string ToAnsi(const QString &s);  // unmappable characters become '?'
 QString FromAnsi(std::string_view bytes);
 }

@@ -23,7 +23,7 @@ std::map<int, QCursor> &Table()
     (void)hooked;
     return table;
 }
-} // namespace
+}  // namespace
 
 QCursor FromPixmap(const QPixmap &picture)
 {
@@ -51,4 +51,4 @@ QCursor Get(int index)
     return it == Table().end() ? QCursor(Qt::ArrowCursor) : it->second;
 }
 
-} // namespace scrivo::cursors
+}  // namespace scrivo::cursors

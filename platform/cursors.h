@@ -15,4 +15,4 @@ bool IsRegistered(int index);
 // The registered cursor, or the arrow when that number has none.
 QCursor Get(int index);
 
-} // namespace scrivo::cursors
+}  // namespace scrivo::cursors

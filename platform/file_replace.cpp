@@ -54,7 +54,7 @@ bool WriteFully(int fd, const QByteArray &data)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool FinalTarget(const QString &path, QByteArray &out, QString &error)
 {
@@ -110,4 +110,4 @@ bool WriteReplacing(const QByteArray &dst, const QByteArray &data, bool sync, QS
     return true;
 }
 
-} // namespace scrivo
+}  // namespace scrivo

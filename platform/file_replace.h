@@ -16,4 +16,4 @@ bool FinalTarget(const QString &path, QByteArray &out, QString &error);
 // error set, when nothing was replaced; no temp file is left behind.
 bool WriteReplacing(const QByteArray &dst, const QByteArray &data, bool sync, QString &error);
 
-} // namespace scrivo
+}  // namespace scrivo

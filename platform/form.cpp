@@ -12,15 +12,9 @@ TForm::TForm(const QString &className, QWidget *parent, Qt::WindowFlags flags)
     scrivo::ipc::StartServer();
 }
 
-TForm::~TForm()
-{
-    scrivo::ipc::UnregisterForm(scrivo::msg::HandleLocalId(handle_));
-}
+TForm::~TForm() { scrivo::ipc::UnregisterForm(scrivo::msg::HandleLocalId(handle_)); }
 
-void TForm::OnMessage(UINT msg, std::function<void(TMessage &)> handler)
-{
-    handlers_[msg] = std::move(handler);
-}
+void TForm::OnMessage(UINT msg, std::function<void(TMessage &)> handler) { handlers_[msg] = std::move(handler); }
 
 void TForm::Dispatch(TMessage &m)
 {
@@ -40,10 +34,7 @@ void TForm::DefaultHandler(TMessage &m)
         close();
 }
 
-void TForm::SetMainForm()
-{
-    scrivo::ipc::SetApplicationWindow(handle_);
-}
+void TForm::SetMainForm() { scrivo::ipc::SetApplicationWindow(handle_); }
 
 TForm *TForm::FromHandle(HWND h)
 {

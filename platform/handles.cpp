@@ -18,7 +18,7 @@ void DirTraits::Close(Handle h) { ::closedir(static_cast<DIR *>(h)); }
 void IconvTraits::Close(Handle h) { ::iconv_close(static_cast<iconv_t>(h)); }
 void LibraryTraits::Close(Handle h) { ::dlclose(h); }
 
-} // namespace handles
+}  // namespace handles
 
 TDirStream::TDirStream(TFd fd) : dir_(::fdopendir(fd.Get()))
 {
@@ -26,10 +26,7 @@ TDirStream::TDirStream(TFd fd) : dir_(::fdopendir(fd.Get()))
         fd.Release();
 }
 
-int TDirStream::Fd() const
-{
-    return ::dirfd(static_cast<DIR *>(dir_.Get()));
-}
+int TDirStream::Fd() const { return ::dirfd(static_cast<DIR *>(dir_.Get())); }
 
 bool TDirStream::Next(std::string &name)
 {
@@ -48,4 +45,4 @@ TPipe MakePipe()
     return {TFd(fds[0]), TFd(fds[1])};
 }
 
-} // namespace scrivo
+}  // namespace scrivo

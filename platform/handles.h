@@ -64,7 +64,7 @@ struct LibraryTraits {
     static Handle Invalid() { return nullptr; }
     static void Close(Handle h);
 };
-} // namespace handles
+}  // namespace handles
 
 using TFd = TUniqueHandle<handles::FdTraits>;
 
@@ -96,4 +96,4 @@ struct TPipe {
 // Makes a close-on-exec pipe.
 TPipe MakePipe();
 
-} // namespace scrivo
+}  // namespace scrivo

@@ -55,10 +55,10 @@ enum class LineKind { Other, Section, Key };
 // A line read from disk is decoded and parsed only when its section is
 // first looked up (headers at once), so a big section nobody reads costs little.
 struct Line {
-    QString raw;          // the text, once decoded
-    QString name;         // section name or key, trimmed
-    QString folded;       // name, case-folded
-    qsizetype off = -1;   // its bytes in the data read, without CR LF; -1: new or changed
+    QString raw;         // the text, once decoded
+    QString name;        // section name or key, trimmed
+    QString folded;      // name, case-folded
+    qsizetype off = -1;  // its bytes in the data read, without CR LF; -1: new or changed
     int len = 0;
     LineKind kind = LineKind::Other;
     bool decoded = false;
@@ -251,7 +251,7 @@ struct Block {
     }
 };
 
-} // namespace
+}  // namespace
 
 struct TIniFile::Impl {
     QString fileName;
@@ -259,9 +259,9 @@ struct TIniFile::Impl {
     QHash<QString, int> sections;  // folded name -> block of its first occurrence
     QStringList sectionOrder;      // first spelling of each
     bool bom = false;
-    bool ansi = false;             // read in the 8-bit code page
-    bool dirty = false;            // memory holds changes the disk does not
-    QByteArray source;             // the data read, without a BOM
+    bool ansi = false;   // read in the 8-bit code page
+    bool dirty = false;  // memory holds changes the disk does not
+    QByteArray source;   // the data read, without a BOM
     DiskStamp stamp;
     QString error;
 
@@ -571,9 +571,8 @@ void TIniFile::EraseSection(const QString &section)
 {
     d->Refresh();
     const QString k = Fold(section.trimmed());
-    const auto erased = std::erase_if(d->blocks, [&](const Block &b) {
-        return b.hasHeader && b.lines.front().folded == k;
-    });
+    const auto erased = std::erase_if(d->blocks,
+                                      [&](const Block &b) { return b.hasHeader && b.lines.front().folded == k; });
     if (erased == 0)
         return;
     d->IndexSections();
@@ -587,9 +586,8 @@ void TIniFile::DeleteKey(const QString &section, const QString &key)
     if (!b)
         return;
     const QString k = Fold(key.trimmed());
-    const auto erased = std::erase_if(b->lines, [&](const Line &l) {
-        return l.kind == LineKind::Key && l.folded == k;
-    });
+    const auto erased = std::erase_if(b->lines,
+                                      [&](const Line &l) { return l.kind == LineKind::Key && l.folded == k; });
     if (erased == 0)
         return;
     b->Reindex();

@@ -14,7 +14,7 @@
 class TIniFile {
 public:
     explicit TIniFile(const QString &fileName);  // reads the file if it exists
-    ~TIniFile();  // writes pending changes; a failure is traced
+    ~TIniFile();                                 // writes pending changes; a failure is traced
 
     const QString &FileName() const;
     bool SectionExists(const QString &section) const;
@@ -36,7 +36,7 @@ public:
     void WriteBool(const QString &section, const QString &key, bool value);
     void EraseSection(const QString &section);
     void DeleteKey(const QString &section, const QString &key);
-    bool UpdateFile();  // writes pending changes and syncs; true when the file on disk is current
+    bool UpdateFile();          // writes pending changes and syncs; true when the file on disk is current
     QString LastError() const;  // why the last write failed; empty after a good one
 
 private:

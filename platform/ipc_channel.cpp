@@ -77,7 +77,7 @@ bool ReadFrame(int fd, QByteArray &body, int maxBody, QDeadlineTimer deadline)
     }
 }
 
-} // namespace
+}  // namespace
 
 bool SameUser(int fd) { return SameUserPeer(fd) != 0; }
 
@@ -87,8 +87,8 @@ QString SocketDir()
     if (dir.isEmpty())
         return {};
     struct stat st {};
-    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode)
-        || st.st_uid != ::getuid() || (st.st_mode & 0777) != 0700) {
+    if (::lstat(QFile::encodeName(dir).constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid()
+        || (st.st_mode & 0777) != 0700) {
         Trace("ipc", QStringLiteral("socket folder refused: ") + dir);
         return {};
     }
@@ -175,7 +175,7 @@ int ReceiveSome(Pending &p, Reply &rep)
     return got > 0 && DecodeReply(body, rep) ? 1 : -1;
 }
 
-} // namespace
+}  // namespace
 
 std::optional<Reply> Call(qint64 pid, const Request &r, bool wantReply, int timeoutMs)
 {
@@ -258,4 +258,4 @@ QList<qint64> PeerProcesses()
     return pids;
 }
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc

@@ -42,4 +42,4 @@ QList<qint64> PeerProcesses();
 // Answers a request on the main thread (implemented by the message layer).
 Reply HandleRequest(const Request &r);
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc

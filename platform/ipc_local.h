@@ -30,8 +30,8 @@ public:
     ~MessageEvent() override;
 
     TMessage msg;
-    std::shared_ptr<SendWait> wait;   // set for SendMessage from another thread
-    bool hasCopy = false;             // WM_COPYDATA: lParam is pointed at copy
+    std::shared_ptr<SendWait> wait;  // set for SendMessage from another thread
+    bool hasCopy = false;            // WM_COPYDATA: lParam is pointed at copy
     QByteArray copyBytes;
     COPYDATASTRUCT copy;
 };
@@ -46,4 +46,4 @@ void UnregisterForm(quint32 localId);
 TForm *LookupForm(quint32 localId);
 void SetApplicationWindow(HWND h);
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc

@@ -39,8 +39,8 @@ constexpr int SweepMs = 100;
 struct Connection {
     QPointer<QLocalSocket> socket;
     QByteArray buf;
-    QElapsedTimer since;   // accepted, or its last whole frame taken
-    bool busy = false;     // a handler runs (maybe a nested event loop)
+    QElapsedTimer since;  // accepted, or its last whole frame taken
+    bool busy = false;    // a handler runs (maybe a nested event loop)
 };
 
 class Server : public QObject {
@@ -186,7 +186,7 @@ private:
     QTimer sweep_;
 };
 
-} // namespace
+}  // namespace
 
 bool StartServer()
 {
@@ -203,4 +203,4 @@ bool StartServer()
     return true;
 }
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc

@@ -52,7 +52,7 @@ QByteArray Frame(const QByteArray &body)
     return out;
 }
 
-} // namespace
+}  // namespace
 
 QByteArray EncodeRequest(const Request &r)
 {
@@ -89,9 +89,7 @@ bool DecodeRequest(const QByteArray &body, Request &r)
     if (!c.ok)
         return false;
     switch (kind) {
-    case quint8(Kind::Post):
-        r.kind = Kind::Post;
-        return r.msg != WM_COPYDATA && r.payload.isEmpty();
+    case quint8(Kind::Post): r.kind = Kind::Post; return r.msg != WM_COPYDATA && r.payload.isEmpty();
     case quint8(Kind::Send):
         r.kind = Kind::Send;
         if (r.msg == WM_COPYDATA)
@@ -105,8 +103,7 @@ bool DecodeRequest(const QByteArray &body, Request &r)
     case quint8(Kind::Query):
         r.kind = Kind::Query;
         return r.msg >= QueryIsWindow && r.msg <= QueryForeground && r.payload.isEmpty();
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -157,4 +154,4 @@ bool DecodeFind(const QByteArray &payload, QString &className, QString &title)
     return true;
 }
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc

@@ -20,7 +20,7 @@ enum : UINT { QueryIsWindow = 1, QueryIsVisible = 2, QueryClassName = 3, QueryFo
 
 struct Request {
     Kind kind = Kind::Post;
-    quint32 target = 0;   // local id of the window in the receiving process
+    quint32 target = 0;  // local id of the window in the receiving process
     UINT msg = 0;
     WPARAM wParam = 0;
     LPARAM lParam = 0;
@@ -51,4 +51,4 @@ int TakeFrame(QByteArray &buf, QByteArray &body, int minBody, int maxBody);
 QByteArray EncodeFind(const QString &className, const QString &title);
 bool DecodeFind(const QByteArray &payload, QString &className, QString &title);
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc

@@ -28,15 +28,12 @@ using namespace scrivo::ipc;
 
 namespace scrivo::msg {
 
-HWND MakeHandle(qint64 pid, quint32 localId)
-{
-    return (HWND(pid) << 24) | (localId & 0xFFFFFFu);
-}
+HWND MakeHandle(qint64 pid, quint32 localId) { return (HWND(pid) << 24) | (localId & 0xFFFFFFu); }
 
 qint64 HandleProcess(HWND h) { return qint64(h >> 24); }
 quint32 HandleLocalId(HWND h) { return quint32(h & 0xFFFFFFu); }
 
-} // namespace scrivo::msg
+}  // namespace scrivo::msg
 
 using scrivo::msg::HandleLocalId;
 using scrivo::msg::HandleProcess;
@@ -46,7 +43,7 @@ namespace {
 
 struct Registry {
     std::mutex mu;
-    std::map<quint32, TForm *> forms;   // by local id, oldest first
+    std::map<quint32, TForm *> forms;  // by local id, oldest first
     quint32 next = 1;
 };
 
@@ -131,7 +128,7 @@ LRESULT SendRemote(HWND h, UINT msg, WPARAM wParam, LPARAM lParam, int timeoutMs
     return rep ? rep->result : 0;
 }
 
-} // namespace
+}  // namespace
 
 namespace scrivo::ipc {
 
@@ -211,9 +208,7 @@ Reply HandleRequest(const Request &r)
     const HWND h = MakeHandle(OwnPid(), r.target);
     Reply rep;
     switch (r.kind) {
-    case Kind::Post:
-        rep.result = PostMessage(h, r.msg, r.wParam, r.lParam);
-        break;
+    case Kind::Post: rep.result = PostMessage(h, r.msg, r.wParam, r.lParam); break;
     case Kind::Send: {
         TForm *f = TForm::FromHandle(h);
         if (!f)
@@ -252,7 +247,7 @@ Reply HandleRequest(const Request &r)
     return rep;
 }
 
-} // namespace scrivo::ipc
+}  // namespace scrivo::ipc
 
 bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -261,8 +256,7 @@ bool PostMessage(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     const TMessage m{msg, wParam, lParam, 0};
     if (IsLocal(hwnd))
         return WithForm(hwnd, [&](TForm *f) { QCoreApplication::postEvent(f, new MessageEvent(m)); });
-    return Call(HandleProcess(hwnd), MakeRequest(Kind::Post, hwnd, msg, wParam, lParam), false,
-                PostTimeoutMs)
+    return Call(HandleProcess(hwnd), MakeRequest(Kind::Post, hwnd, msg, wParam, lParam), false, PostTimeoutMs)
         .has_value();
 }
 
@@ -365,7 +359,8 @@ bool SetForegroundWindow(HWND hwnd)
             if (OnFormThread(f))
                 direct = f;
             else
-                QMetaObject::invokeMethod(f, [f] { BringToFront(f); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    f, [f] { BringToFront(f); }, Qt::QueuedConnection);
         });
         if (direct)
             BringToFront(direct);

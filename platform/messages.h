@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-using HWND = quint64;     // 0: no window
+using HWND = quint64;  // 0: no window
 using UINT = uint32_t;
 using WPARAM = quint64;
 using LPARAM = qint64;
@@ -38,9 +38,9 @@ struct COPYDATASTRUCT {
     const void *lpData = nullptr;
 };
 
-constexpr int CopyDataMaxBytes = 64 * 1024;      // larger payloads are dropped
+constexpr int CopyDataMaxBytes = 64 * 1024;  // larger payloads are dropped
 constexpr int DefaultSendTimeoutMs = 5000;
-constexpr int PostTimeoutMs = 250;        // handing a post to another process
+constexpr int PostTimeoutMs = 250;  // handing a post to another process
 constexpr int DefaultFindTimeoutMs = 300;
 
 namespace scrivo::msg {

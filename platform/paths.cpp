@@ -101,7 +101,7 @@ QString PrivateDir(const QString &preferred, const QString &fallbackPrefix, QStr
 std::mutex g_mutex;
 QString g_tempFallback;
 
-} // namespace
+}  // namespace
 
 QString ProgramDir()
 {
@@ -114,10 +114,7 @@ QString ProgramDir()
     return WithSlash(QFileInfo(QFile::decodeName(QByteArray(buf, static_cast<int>(n)))).absolutePath());
 }
 
-QString DataDir()
-{
-    return WithSlash(QDir::cleanPath(ProgramDir() + QStringLiteral("../share/scrivo")));
-}
+QString DataDir() { return WithSlash(QDir::cleanPath(ProgramDir() + QStringLiteral("../share/scrivo"))); }
 
 QString LanguageDir() { return DataDir() + QStringLiteral("Language/"); }
 
@@ -145,9 +142,8 @@ QString PrivateTempBase()
     std::lock_guard lock(g_mutex);
     const QString uid = QString::number(::getuid());
     const QString run = EnvDir("XDG_RUNTIME_DIR");
-    const QString preferred = !run.isEmpty() && IsOwnSafeDir(run)
-        ? run + QStringLiteral("/scrivo-tmp")
-        : TempRoot() + QStringLiteral("/scrivo-") + uid;
+    const QString preferred = !run.isEmpty() && IsOwnSafeDir(run) ? run + QStringLiteral("/scrivo-tmp")
+                                                                  : TempRoot() + QStringLiteral("/scrivo-") + uid;
     return PrivateDir(preferred, QStringLiteral("scrivo-") + uid, g_tempFallback);
 }
 
@@ -189,4 +185,4 @@ bool IsPlainName(const QString &name)
     return true;
 }
 
-} // namespace scrivo::paths
+}  // namespace scrivo::paths

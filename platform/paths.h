@@ -7,7 +7,7 @@ namespace scrivo::paths {
 QString ProgramDir();
 // Read-only program data: <prefix>/share/scrivo (or the build tree's copy), final '/'.
 QString DataDir();
-QString LanguageDir();        // DataDir() + "Language/"
+QString LanguageDir();  // DataDir() + "Language/"
 // The user's documents folder (XDG documents, else ~/Documents), final '/'.
 QString DocumentsDir();
 // The user's writable data folder for this program (server lists, updater copies), final '/'.

@@ -77,7 +77,7 @@ bool Matches(const Child &c, const QString &wanted)
         || c.fileName.compare(wanted, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
+}  // namespace
 
 QList<ProcessEntry> List()
 {
@@ -165,8 +165,7 @@ int WaitChild(qint64 pid, int timeoutMs)
             break;
         if (timeoutMs >= 0 && clock::now() >= deadline) {
             ::kill(pid_t(pid), SIGKILL);
-            while (::waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {
-            }
+            while (::waitpid(pid_t(pid), &status, 0) < 0 && errno == EINTR) {}
             return -1;
         }
         if (r == 0)
@@ -231,11 +230,10 @@ bool Terminate(qint64 pid, int graceMs)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     if (r == 0) {
         ::kill(it->pid, SIGKILL);
-        while ((r = ::waitpid(it->pid, &status, 0)) < 0 && errno == EINTR) {
-        }
+        while ((r = ::waitpid(it->pid, &status, 0)) < 0 && errno == EINTR) {}
     }
     g_children.erase(it);
     return true;
 }
 
-} // namespace scrivo::process
+}  // namespace scrivo::process

@@ -44,4 +44,4 @@ qint64 FindStarted(const QString &name);
 // after graceMs. False for any pid that is not such a running child.
 bool Terminate(qint64 pid, int graceMs = 2000);
 
-} // namespace scrivo::process
+}  // namespace scrivo::process

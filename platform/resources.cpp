@@ -9,10 +9,7 @@
 
 // Registers the pictures compiled into scrivo_resources; referencing them
 // also keeps that object in the link.
-static void InitPictures()
-{
-    Q_INIT_RESOURCE(scrivo_pictures);
-}
+static void InitPictures() { Q_INIT_RESOURCE(scrivo_pictures); }
 
 namespace scrivo::res {
 namespace {
@@ -40,12 +37,9 @@ const Index &TheIndex()
     return index;
 }
 
-QString PathOf(const QString &name)
-{
-    return TheIndex().paths.value(name.toLower());
-}
+QString PathOf(const QString &name) { return TheIndex().paths.value(name.toLower()); }
 
-} // namespace
+}  // namespace
 
 void InitResources()
 {
@@ -62,19 +56,10 @@ QImage LoadPng(const QString &name)
     return img;
 }
 
-QPixmap LoadPixmap(const QString &name)
-{
-    return QPixmap::fromImage(LoadPng(name));
-}
+QPixmap LoadPixmap(const QString &name) { return QPixmap::fromImage(LoadPng(name)); }
 
-bool HasPicture(const QString &name)
-{
-    return !PathOf(name).isEmpty();
-}
+bool HasPicture(const QString &name) { return !PathOf(name).isEmpty(); }
 
-QStringList PictureNames()
-{
-    return TheIndex().names;
-}
+QStringList PictureNames() { return TheIndex().names; }
 
-} // namespace scrivo::res
+}  // namespace scrivo::res

@@ -46,4 +46,4 @@ inline T RoundClampTo(double v)
     return static_cast<T>(r);
 }
 
-} // namespace scrivo
+}  // namespace scrivo

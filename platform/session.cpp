@@ -43,7 +43,7 @@ void OnSignal(int signo)
     errno = saved;
 }
 
-} // namespace
+}  // namespace
 
 QString DisplayProblem(int argc, char **argv)
 {
@@ -80,8 +80,7 @@ void OnSessionEnd(std::function<void()> onEnd)
     auto *notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [onEnd = std::move(onEnd)] {
         char buf[16];
-        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {
-        }
+        while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {}
         Trace("session", QStringLiteral("end of session signal"));
         onEnd();
     });
@@ -93,4 +92,4 @@ void OnSessionEnd(std::function<void()> onEnd)
     ::sigaction(SIGHUP, &sa, nullptr);
 }
 
-} // namespace scrivo::session
+}  // namespace scrivo::session

@@ -21,4 +21,4 @@ bool HasVisibleDisplay();
 // writes to a pipe.
 void OnSessionEnd(std::function<void()> onEnd);
 
-} // namespace scrivo::session
+}  // namespace scrivo::session

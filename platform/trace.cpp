@@ -23,4 +23,4 @@ void Trace(const char *line)
         std::fprintf(stderr, "%s\n", line);
 }
 
-} // namespace scrivo
+}  // namespace scrivo

@@ -21,8 +21,7 @@ using Clock = std::chrono::steady_clock;
 // wait is bounded by the session's deadline.
 class Session {
 public:
-    explicit Session(int timeoutMs)
-        : deadline_(Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 1)))
+    explicit Session(int timeoutMs) : deadline_(Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 1)))
     {
         loop_ = pa_mainloop_new();
         if (loop_)
@@ -81,8 +80,7 @@ private:
         if (left <= 0)
             return false;
         const int us = static_cast<int>(std::min<long long>(left, 100000));
-        return pa_mainloop_prepare(loop_, us) >= 0 && pa_mainloop_poll(loop_) >= 0
-            && pa_mainloop_dispatch(loop_) >= 0;
+        return pa_mainloop_prepare(loop_, us) >= 0 && pa_mainloop_poll(loop_) >= 0 && pa_mainloop_dispatch(loop_) >= 0;
     }
 
     Clock::time_point deadline_;
@@ -126,7 +124,7 @@ bool ReadDevice(Session &s, Direction dir, const QByteArray &name, DeviceState &
     return s.Wait(op) && st.found && pa_cvolume_valid(&st.volume);
 }
 
-} // namespace
+}  // namespace
 
 std::shared_ptr<Endpoint> Endpoint::Default(Direction direction, int timeoutMs)
 {
@@ -209,4 +207,4 @@ bool Endpoint::SetMute(bool muted)
     return s.Wait(op) && ok;
 }
 
-} // namespace scrivo::volume
+}  // namespace scrivo::volume

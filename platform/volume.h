@@ -31,7 +31,8 @@ public:
     bool SetMute(bool muted);
 
     Endpoint(Direction direction, QString device, int timeoutMs)
-        : direction_(direction), device_(std::move(device)), timeoutMs_(timeoutMs) {}
+        : direction_(direction), device_(std::move(device)), timeoutMs_(timeoutMs)
+    {}
 
 private:
     Direction direction_;
@@ -39,4 +40,4 @@ private:
     int timeoutMs_;
 };
 
-} // namespace scrivo::volume
+}  // namespace scrivo::volume

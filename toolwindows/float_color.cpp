@@ -4,6 +4,7 @@ TfrmFloatColor *frmFloatColor = nullptr;
 
 TfrmFloatColor::TfrmFloatColor() : TFloatRing(QStringLiteral("TfrmFloatColor"), 272, "subfloat_bg", false)
 {
+    // clang-format off
     btnBlack = AddButton({.Name = "btnBlack", .Tag = 1, .Left = 27, .Top = 67, .Picture = "f_s_black", .HintKey = 905});
     btnMaroon = AddButton({.Name = "btnMaroon", .Tag = 2, .Left = 45, .Top = 44, .Picture = "f_s_maroon", .HintKey = 906});
     btnGreen = AddButton({.Name = "btnGreen", .Tag = 3, .Left = 67, .Top = 27, .Picture = "f_s_green", .HintKey = 907});
@@ -25,6 +26,7 @@ TfrmFloatColor::TfrmFloatColor() : TFloatRing(QStringLiteral("TfrmFloatColor"), 
     btnPenWidth3 = AddButton({.Name = "btnPenWidth3", .Left = 17, .Top = 152, .Picture = "f_s_penwidth3", .HintSection = "Config", .HintKey = 346});
     btnPenWidth4 = AddButton({.Name = "btnPenWidth4", .Left = 27, .Top = 175, .Picture = "f_s_penwidth4", .HintSection = "Config", .HintKey = 347});
     btnAutoColor = AddButton({.Name = "btnAutoColor", .Tag = 17, .Left = 124, .Top = 233});
+    // clang-format on
     btnAutoColor->hide();
 }
 
@@ -37,8 +39,8 @@ void TfrmFloatColor::SetPenWidthRes(int Flag)
 
 TPngImageButton *TfrmFloatColor::ColorButton(int i) const
 {
-    TPngImageButton *const colors[16] = {btnBlack, btnMaroon, btnGreen,  btnOlive, btnNavy,   btnPurple,
-                                         btnTeal,  btnGray,   btnSilver, btnRed,   btnLime,   btnYellow,
-                                         btnBlue,  btnFuchsia, btnAqua,  btnWhite};
+    TPngImageButton *const colors[16] = {btnBlack, btnMaroon,  btnGreen,  btnOlive, btnNavy, btnPurple,
+                                         btnTeal,  btnGray,    btnSilver, btnRed,   btnLime, btnYellow,
+                                         btnBlue,  btnFuchsia, btnAqua,   btnWhite};
     return i >= 0 && i < 16 ? colors[i] : nullptr;
 }

@@ -4,6 +4,7 @@ TfrmFloatFigure *frmFloatFigure = nullptr;
 
 TfrmFloatFigure::TfrmFloatFigure() : TFloatRing(QStringLiteral("TfrmFloatFigure"), 272, "subfloat_bg", false)
 {
+    // clang-format off
     btnPenTrans = AddButton({.Name = "btnPenTrans", .Tag = 1, .Left = 27, .Top = 67, .Picture = "f_s_trans", .Disabled = "f_s_trans_dis", .HintKey = 922});
     btnFreePen = AddButton({.Name = "btnFreePen", .Tag = 1, .Left = 45, .Top = 43, .Picture = "f_s_pen", .HintKey = 923});
     btnBrushPen = AddButton({.Name = "btnBrushPen", .Tag = 2, .Left = 68, .Top = 27, .Picture = "f_s_brushpen", .HintKey = 959});
@@ -17,6 +18,7 @@ TfrmFloatFigure::TfrmFloatFigure() : TFloatRing(QStringLiteral("TfrmFloatFigure"
     btnUndo = AddButton({.Name = "btnUndo", .Tag = 9, .Left = 234, .Top = 121, .HintKey = 975});
     btnRedo = AddButton({.Name = "btnRedo", .Tag = 9, .Left = 231, .Top = 149, .HintKey = 976});
     btnSmartFigure = AddButton({.Name = "btnSmartFigure", .Tag = 10, .Left = 222, .Top = 175, .HintKey = 977});
+    // clang-format on
     btnUndo->hide();
     btnRedo->hide();
     btnSmartFigure->hide();

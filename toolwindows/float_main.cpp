@@ -19,6 +19,7 @@ TfrmFloatMain *frmFloatMain = nullptr;
 
 TfrmFloatMain::TfrmFloatMain() : TFloatRing(QStringLiteral("TfrmFloatMain"), 185, "floatmenu_bg", true)
 {
+    // clang-format off
     btnColor = AddButton({.Name = "btnColor", .Left = 11, .Top = 30, .Picture = "f_color", .HintKey = 970});
     btnPenMode = AddButton({.Name = "btnPenMode", .Tag = 1, .Left = 41, .Top = 8, .Picture = "f_mode", .HintKey = 971});
     btnFigure = AddButton({.Name = "btnFigure", .Tag = 1, .Left = 93, .Top = 8, .Picture = "f_figure", .HintKey = 965});
@@ -28,6 +29,7 @@ TfrmFloatMain::TfrmFloatMain() : TFloatRing(QStringLiteral("TfrmFloatMain"), 185
     btnRec = AddButton({.Name = "btnRec", .Left = 66, .Top = 131, .Picture = "f_rec", .HintKey = 968});
     btnEraser = AddButton({.Name = "btnEraser", .Tag = 2, .Left = 22, .Top = 113, .Picture = "f_eraser", .HintKey = 969});
     btnPrev = AddButton({.Name = "btnPrev", .Left = 10, .Top = 80, .Picture = "f_prev", .Disabled = "f_prev_disable", .HintKey = 934});
+    // clang-format on
 
     imgMain = new QLabel(this);
     imgMain->setObjectName(QStringLiteral("imgMain"));
@@ -73,15 +75,12 @@ void TfrmFloatMain::ShowSubRing(QWidget *ring)
     activateWindow();
 }
 
-void TfrmFloatMain::PopupMenu()
-{
-    mnuMenu->popup(QCursor::pos());
-}
+void TfrmFloatMain::PopupMenu() { mnuMenu->popup(QCursor::pos()); }
 
 void TfrmFloatMain::moveEvent(QMoveEvent *e)
 {
     TFloatRing::moveEvent(e);
-    QWidget *const rings[] = {frmFloatColor, frmFloatPen, frmFloatNote, frmFloatEraser,
+    QWidget *const rings[] = {frmFloatColor, frmFloatPen,    frmFloatNote, frmFloatEraser,
                               frmFloatRec,   frmFloatFigure, frmFloatZoom};
     for (QWidget *r : rings)
         if (r)
@@ -131,7 +130,6 @@ bool TfrmFloatMain::eventFilter(QObject *o, QEvent *e)
         }
         return true;
     }
-    default:
-        return TFloatRing::eventFilter(o, e);
+    default: return TFloatRing::eventFilter(o, e);
     }
 }

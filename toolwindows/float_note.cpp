@@ -4,6 +4,7 @@ TfrmFloatNote *frmFloatNote = nullptr;
 
 TfrmFloatNote::TfrmFloatNote() : TFloatRing(QStringLiteral("TfrmFloatNote"), 272, "subfloat_bg", false)
 {
+    // clang-format off
     btnNote = AddButton({.Name = "btnNote", .Tag = 1, .Left = 123, .Top = 12, .Picture = "f_s_note", .HintKey = 900});
     btnBlackBoard = AddButton({.Name = "btnBlackBoard", .Tag = 2, .Left = 152, .Top = 16, .Picture = "f_s_blackboard", .HintKey = 946});
     btnMusicNote = AddButton({.Name = "btnMusicNote", .Tag = 3, .Left = 179, .Top = 27, .Picture = "f_s_musicnote", .HintKey = 947});
@@ -14,4 +15,5 @@ TfrmFloatNote::TfrmFloatNote() : TFloatRing(QStringLiteral("TfrmFloatNote"), 272
     btnClipart = AddButton({.Name = "btnClipart", .Tag = 8, .Left = 231, .Top = 151, .Picture = "f_s_clipart", .HintKey = 903});
     btnLoadImage = AddButton({.Name = "btnLoadImage", .Tag = 9, .Left = 220, .Top = 178, .Picture = "f_s_loadImage", .HintKey = 957});
     btnNoteList = AddButton({.Name = "btnNoteList", .Tag = 9, .Left = 203, .Top = 201, .Picture = "f_s_notelist", .HintKey = 937});
+    // clang-format on
 }

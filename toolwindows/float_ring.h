@@ -28,7 +28,7 @@ protected:
         const char *Disabled = nullptr;  // null: none
         const char *Pressed = nullptr;   // pressed and hover picture; null: Picture + "_down"
         const char *HintSection = "Hint";
-        int HintKey = 0;                 // 0: no hint
+        int HintKey = 0;  // 0: no hint
     };
     TPngImageButton *AddButton(const TRingButton &spec);
 

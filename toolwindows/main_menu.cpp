@@ -10,6 +10,7 @@ using M = TMainMenuItems;
 using Row = TMenuRow<M>;
 
 const Row kMainMenu[] = {
+    // clang-format off
     {.Name = "mnuNew", .Item = &M::mnuNew, .Key = 800},
     {.Name = "mnuOpen", .Item = &M::mnuOpen, .Key = 801},
     {.Name = "mnuSave", .Item = &M::mnuSave, .Key = 802},
@@ -42,9 +43,10 @@ const Row kMainMenu[] = {
     {.Name = "mnuLanguage", .Item = &M::mnuLanguage, .Key = 817, .SubMenu = true},  // items: AddLanguageItems
     {.Separator = true},
     {.Name = "mnuClose", .Item = &M::mnuClose, .Key = 811},
+    // clang-format on
 };
 
-} // namespace
+}  // namespace
 
 void TMainMenuItems::BuildMainMenu(QMenu *menu, bool forBoard)
 {
@@ -52,7 +54,4 @@ void TMainMenuItems::BuildMainMenu(QMenu *menu, bool forBoard)
     LanguageItems = AddLanguageItems(QMenu::menuInAction(mnuLanguage));
 }
 
-void TMainMenuItems::CaptionMainMenu()
-{
-    CaptionMenu<M>(*this, kMainMenu, "Menu");
-}
+void TMainMenuItems::CaptionMainMenu() { CaptionMenu<M>(*this, kMainMenu, "Menu"); }

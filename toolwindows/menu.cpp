@@ -2,6 +2,4 @@
 
 TfrmMenu *frmMenu = nullptr;
 
-TfrmMenu::TfrmMenu() : TMenuStrip(QStringLiteral("TfrmMenu"), false)
-{
-}
+TfrmMenu::TfrmMenu() : TMenuStrip(QStringLiteral("TfrmMenu"), false) {}

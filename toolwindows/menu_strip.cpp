@@ -9,12 +9,12 @@
 
 namespace {
 
-const char *const kPaper[] = {"AddNote", "BlackBoard", "MusicNote", "EnglishNote", "ManuScript",
-                              "GraphNote", "Office", "Clipart", "LoadImage"};
+const char *const kPaper[] = {"AddNote",   "BlackBoard", "MusicNote", "EnglishNote", "ManuScript",
+                              "GraphNote", "Office",     "Clipart",   "LoadImage"};
 const int kPaperHints[] = {901, 946, 947, 948, 949, 950, 904, 903, 957};
-const char *const kColor[] = {"BLACK", "Maroon", "Green", "Olive", "Navy", "Purple", "Teal", "Gray",
-                              "Silver", "Red", "Lime", "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
-const char *const kFigure[] = {"FREEPEN", "BRUSHPEN", "LINE", "RECTANGLE", "FillRectangle",
+const char *const kColor[] = {"BLACK",  "Maroon", "Green", "Olive",  "Navy", "Purple",  "Teal", "Gray",
+                              "Silver", "Red",    "Lime",  "Yellow", "Blue", "Fuchsia", "Aqua", "White"};
+const char *const kFigure[] = {"FREEPEN", "BRUSHPEN",    "LINE",   "RECTANGLE", "FillRectangle",
                                "ELLIPSE", "FillEllipse", "BARROW", "EARROW"};
 const int kFigureHints[] = {923, 959, 924, 925, 926, 927, 928, 929, 930};
 const char *const kEraser[] = {"ERASERALL", "ERASER_SELECT", "ERASERAREA"};
@@ -22,8 +22,8 @@ const char *const kZoom[] = {"ZoomIn", "ZoomOut", "ZoomRect", "Zoom100", "Zoom20
 const int kZoomHints[] = {955, 956, 952, 942, 943, 944, 945};
 const char *const kSelect[] = {"Select", "MoveAll"};
 const char *const kWinMode[] = {"WinMode", "WINMODEInteligent"};
-const char *const kFigureNoBrush[] = {"FREEPEN", "LINE", "RECTANGLE", "FillRectangle",
-                                      "ELLIPSE", "FillEllipse", "BARROW", "EARROW"};
+const char *const kFigureNoBrush[] = {"FREEPEN", "LINE",        "RECTANGLE", "FillRectangle",
+                                      "ELLIPSE", "FillEllipse", "BARROW",    "EARROW"};
 const char *const kUserEraser[] = {"ERASERALL", "ERASER10", "ERASER20", "ERASER30"};
 
 bool InRange(int k, int first, int last) { return k >= first && k <= last; }
@@ -33,20 +33,30 @@ bool IsWidthKind(int k) { return InRange(k, mkUserPenWidth1, mkUserPenWidth4) ||
 // Normal picture of table index i of a kind.
 QString NormalPicture(int kind, int i)
 {
-    if (kind == mkPaper) return kPaper[i];
-    if (IsColorKind(kind)) return kColor[i];
-    if (kind == mkFigure) return kFigure[i];
-    if (kind == mkEraser) return kEraser[i];
-    if (kind == mkZoom) return kZoom[i];
-    if (kind == mkSelect) return kSelect[i];
-    if (kind == mkWinMode) return kWinMode[i];
-    if (IsWidthKind(kind)) return QStringLiteral("p%1").arg(i + 1);
-    if (InRange(kind, mkUserFigure1, mkUserFigure4)) return kFigureNoBrush[i];
-    if (InRange(kind, mkUserEraser1, mkUserEraser4)) return kUserEraser[i];
+    if (kind == mkPaper)
+        return kPaper[i];
+    if (IsColorKind(kind))
+        return kColor[i];
+    if (kind == mkFigure)
+        return kFigure[i];
+    if (kind == mkEraser)
+        return kEraser[i];
+    if (kind == mkZoom)
+        return kZoom[i];
+    if (kind == mkSelect)
+        return kSelect[i];
+    if (kind == mkWinMode)
+        return kWinMode[i];
+    if (IsWidthKind(kind))
+        return QStringLiteral("p%1").arg(i + 1);
+    if (InRange(kind, mkUserFigure1, mkUserFigure4))
+        return kFigureNoBrush[i];
+    if (InRange(kind, mkUserEraser1, mkUserEraser4))
+        return kUserEraser[i];
     return {};
 }
 
-} // namespace
+}  // namespace
 
 TMenuStrip::TMenuStrip(const QString &className, bool userStrip)
     : TForm(className, nullptr, Qt::Tool | Qt::FramelessWindowHint), userStrip_(userStrip)
@@ -62,16 +72,26 @@ TMenuStrip::TMenuStrip(const QString &className, bool userStrip)
 
 int TMenuStrip::KindButtonCount(int kind, bool screenRecording, bool userStrip)
 {
-    if (kind == mkPaper || kind == mkFigure) return 9;
-    if (IsColorKind(kind)) return 16;
-    if (kind == mkEraser) return 3;
-    if (kind == mkZoom) return 7;
-    if (kind == mkSelect) return 2;
-    if (kind == mkWinMode) return screenRecording ? 1 : 2;
-    if (kind == mkPenWidth) return userStrip ? 0 : 10;
-    if (IsWidthKind(kind)) return 10;
-    if (InRange(kind, mkUserFigure1, mkUserFigure4)) return 8;
-    if (InRange(kind, mkUserEraser1, mkUserEraser4)) return 4;
+    if (kind == mkPaper || kind == mkFigure)
+        return 9;
+    if (IsColorKind(kind))
+        return 16;
+    if (kind == mkEraser)
+        return 3;
+    if (kind == mkZoom)
+        return 7;
+    if (kind == mkSelect)
+        return 2;
+    if (kind == mkWinMode)
+        return screenRecording ? 1 : 2;
+    if (kind == mkPenWidth)
+        return userStrip ? 0 : 10;
+    if (IsWidthKind(kind))
+        return 10;
+    if (InRange(kind, mkUserFigure1, mkUserFigure4))
+        return 8;
+    if (InRange(kind, mkUserEraser1, mkUserEraser4))
+        return 4;
     return 0;
 }
 
@@ -87,16 +107,21 @@ void TMenuStrip::SetMenuKind(int kind)
 
     if (!userStrip_) {
         if (kind == mkPaper)
-            for (int i = 0; i < 9; ++i) Hints[size_t(i)] = LangText("Hint", kPaperHints[i]);
+            for (int i = 0; i < 9; ++i)
+                Hints[size_t(i)] = LangText("Hint", kPaperHints[i]);
         else if (IsColorKind(kind)) {
-            for (int i = 0; i < 16; ++i) Hints[size_t(i)] = LangText("Hint", 905 + i);
+            for (int i = 0; i < 16; ++i)
+                Hints[size_t(i)] = LangText("Hint", 905 + i);
             Hints[16] = LangText("Hint", 953);
         } else if (kind == mkFigure)
-            for (int i = 0; i < 9; ++i) Hints[size_t(i)] = LangText("Hint", kFigureHints[i]);
+            for (int i = 0; i < 9; ++i)
+                Hints[size_t(i)] = LangText("Hint", kFigureHints[i]);
         else if (kind == mkEraser)
-            for (int i = 0; i < 3; ++i) Hints[size_t(i)] = LangText("Hint", 931 + i);
+            for (int i = 0; i < 3; ++i)
+                Hints[size_t(i)] = LangText("Hint", 931 + i);
         else if (kind == mkZoom)
-            for (int i = 0; i < 7; ++i) Hints[size_t(i)] = LangText("Hint", kZoomHints[i]);
+            for (int i = 0; i < 7; ++i)
+                Hints[size_t(i)] = LangText("Hint", kZoomHints[i]);
         else if (kind == mkSelect) {
             Hints[0] = LangText("Hint", 936);
             Hints[1] = LangText("Hint", 960);
@@ -104,7 +129,8 @@ void TMenuStrip::SetMenuKind(int kind)
             Hints[0] = LangText("Hint", 951);
             Hints[1] = LangText("Hint", 961);
         } else if (IsWidthKind(kind))
-            for (int i = 0; i < 10; ++i) Hints[size_t(i)] = QString::number(i + 1);
+            for (int i = 0; i < 10; ++i)
+                Hints[size_t(i)] = QString::number(i + 1);
         else
             Hints.fill(QString());  // the multi-user figure and eraser kinds show no hints
     }
@@ -157,8 +183,7 @@ void TMenuStrip::ButtonClick(TPngImageButton *sender)
 
 bool TMenuStrip::event(QEvent *e)
 {
-    if (e->type() == QEvent::WindowDeactivate && isVisible() &&
-        !(Board && Board->ToolPosition() == fpMulti))
+    if (e->type() == QEvent::WindowDeactivate && isVisible() && !(Board && Board->ToolPosition() == fpMulti))
         close();
     return TForm::event(e);
 }

@@ -17,14 +17,14 @@ enum TMenuKind : int {
     mkEraser = 4,
     mkZoom = 5,
     mkSelect = 6,
-    mkWinMode = 7,        // desktop mode
-    mkUserColor1 = 8,     // .. mkUserColor4: pen colours of users 1..4
+    mkWinMode = 7,     // desktop mode
+    mkUserColor1 = 8,  // .. mkUserColor4: pen colours of users 1..4
     mkUserColor4 = 11,
-    mkUserPenWidth1 = 12, // .. mkUserPenWidth4
+    mkUserPenWidth1 = 12,  // .. mkUserPenWidth4
     mkUserPenWidth4 = 15,
-    mkUserFigure1 = 16,   // .. mkUserFigure4
+    mkUserFigure1 = 16,  // .. mkUserFigure4
     mkUserFigure4 = 19,
-    mkUserEraser1 = 20,   // .. mkUserEraser4
+    mkUserEraser1 = 20,  // .. mkUserEraser4
     mkUserEraser4 = 23,
     mkPenWidth = 24,
 };

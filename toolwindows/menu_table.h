@@ -16,10 +16,10 @@ struct TMenuRow {
     bool SubMenu = false;
     bool Separator = false;
     bool Checkable = false;
-    int Data = 0;                     // data() when not 0
-    bool Hidden = false;              // never shown
+    int Data = 0;         // data() when not 0
+    bool Hidden = false;  // never shown
     bool HiddenUntilCaptioned = false;
-    bool BoardOnly = false;           // only on the board's own menu
+    bool BoardOnly = false;  // only on the board's own menu
 };
 
 // Builds the rows into menu; the items' texts are their names until captioned.

@@ -6,10 +6,7 @@
 
 #include "platform/resources.h"
 
-TPngImageButton::TPngImageButton(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_Hover);
-}
+TPngImageButton::TPngImageButton(QWidget *parent) : QWidget(parent) { setAttribute(Qt::WA_Hover); }
 
 TPngImageButton *TPngImageButton::Make(QWidget *parent, const TPlace &place)
 {

@@ -7,8 +7,7 @@
 
 TfrmSplash *frmSplash = nullptr;
 
-TfrmSplash::TfrmSplash()
-    : TForm(QStringLiteral("TfrmSplash"), nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
+TfrmSplash::TfrmSplash() : TForm(QStringLiteral("TfrmSplash"), nullptr, Qt::SplashScreen | Qt::FramelessWindowHint)
 {
     setFixedSize(554, 270);
     Image1 = new QLabel(this);

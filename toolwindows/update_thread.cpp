@@ -13,11 +13,6 @@ TUpdateThread::~TUpdateThread()
     wait();
 }
 
-void TUpdateThread::Resume()
-{
-    start();
-}
+void TUpdateThread::Resume() { start(); }
 
-void TUpdateThread::run()
-{
-}
+void TUpdateThread::run() {}

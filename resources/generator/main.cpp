@@ -246,7 +246,8 @@ void Swatch(QPainter &p, const QColor &c)
 
 void AutoSwatch(QPainter &p)
 {
-    const QColor cs[4] = {QColor(0xE5, 0x39, 0x35), QColor(0xFB, 0xC0, 0x2D), QColor(0x43, 0xA0, 0x47), QColor(0x1E, 0x88, 0xE5)};
+    const QColor cs[4] = {QColor(0xE5, 0x39, 0x35), QColor(0xFB, 0xC0, 0x2D), QColor(0x43, 0xA0, 0x47),
+                          QColor(0x1E, 0x88, 0xE5)};
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 4; ++i) {
         p.setBrush(cs[i]);
@@ -317,11 +318,11 @@ void Mark(QPainter &p, double r)
 const QHash<QString, QColor> &Colours()
 {
     static const QHash<QString, QColor> c{
-        {"black", QColor(0, 0, 0)},        {"maroon", QColor(128, 0, 0)},   {"green", QColor(0, 128, 0)},
-        {"olive", QColor(128, 128, 0)},    {"navy", QColor(0, 0, 128)},     {"purple", QColor(128, 0, 128)},
-        {"teal", QColor(0, 128, 128)},     {"gray", QColor(128, 128, 128)}, {"silver", QColor(192, 192, 192)},
-        {"red", QColor(255, 0, 0)},        {"lime", QColor(0, 255, 0)},     {"yellow", QColor(255, 255, 0)},
-        {"blue", QColor(0, 0, 255)},       {"fuchsia", QColor(255, 0, 255)}, {"aqua", QColor(0, 255, 255)},
+        {"black", QColor(0, 0, 0)},      {"maroon", QColor(128, 0, 0)},    {"green", QColor(0, 128, 0)},
+        {"olive", QColor(128, 128, 0)},  {"navy", QColor(0, 0, 128)},      {"purple", QColor(128, 0, 128)},
+        {"teal", QColor(0, 128, 128)},   {"gray", QColor(128, 128, 128)},  {"silver", QColor(192, 192, 192)},
+        {"red", QColor(255, 0, 0)},      {"lime", QColor(0, 255, 0)},      {"yellow", QColor(255, 255, 0)},
+        {"blue", QColor(0, 0, 255)},     {"fuchsia", QColor(255, 0, 255)}, {"aqua", QColor(0, 255, 255)},
         {"white", QColor(255, 255, 255)}};
     return c;
 }
@@ -698,7 +699,8 @@ bool Glyph(QPainter &p, const QString &b)
         p.setPen(InkPen(1.3));
         p.setBrush(QColor(0xF2, 0xC1, 0x4E));
         QPolygonF f;
-        f << QPointF(-11, -8) << QPointF(-4, -8) << QPointF(-2, -5) << QPointF(10, -5) << QPointF(10, 8) << QPointF(-11, 8);
+        f << QPointF(-11, -8) << QPointF(-4, -8) << QPointF(-2, -5) << QPointF(10, -5) << QPointF(10, 8)
+          << QPointF(-11, 8);
         p.drawPolygon(f);
         return true;
     }
@@ -762,10 +764,26 @@ void Plate(QPainter &p, const QRectF &r, State s, bool round)
 {
     QColor top, bottom, border;
     switch (s) {
-    case State::Normal: top = QColor(0xF7, 0xF9, 0xFC); bottom = QColor(0xD8, 0xDE, 0xE8); border = QColor(0x9A, 0xA5, 0xB8); break;
-    case State::Hover: top = QColor(0xFF, 0xFF, 0xFF); bottom = QColor(0xEC, 0xF4, 0xFF); border = QColor(0x6A, 0xA8, 0xF0); break;
-    case State::Pressed: top = QColor(0xA9, 0xB7, 0xCC); bottom = QColor(0xC8, 0xD3, 0xE2); border = QColor(0x4E, 0x5D, 0x75); break;
-    case State::Disabled: top = QColor(0xEC, 0xEC, 0xEC); bottom = QColor(0xE2, 0xE2, 0xE2); border = QColor(0xC4, 0xC4, 0xC4); break;
+    case State::Normal:
+        top = QColor(0xF7, 0xF9, 0xFC);
+        bottom = QColor(0xD8, 0xDE, 0xE8);
+        border = QColor(0x9A, 0xA5, 0xB8);
+        break;
+    case State::Hover:
+        top = QColor(0xFF, 0xFF, 0xFF);
+        bottom = QColor(0xEC, 0xF4, 0xFF);
+        border = QColor(0x6A, 0xA8, 0xF0);
+        break;
+    case State::Pressed:
+        top = QColor(0xA9, 0xB7, 0xCC);
+        bottom = QColor(0xC8, 0xD3, 0xE2);
+        border = QColor(0x4E, 0x5D, 0x75);
+        break;
+    case State::Disabled:
+        top = QColor(0xEC, 0xEC, 0xEC);
+        bottom = QColor(0xE2, 0xE2, 0xE2);
+        border = QColor(0xC4, 0xC4, 0xC4);
+        break;
     }
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
@@ -973,8 +991,8 @@ QImage DrawPanel(const Picture &pic)
 
 bool IsPanel(const QString &b)
 {
-    return b.endsWith(u"_bg") || b.startsWith(u"winmodetoolbar") || b == u"splash" || b == u"about"
-        || b == u"logo1" || b == u"logo2" || b == u"icon1";
+    return b.endsWith(u"_bg") || b.startsWith(u"winmodetoolbar") || b == u"splash" || b == u"about" || b == u"logo1"
+        || b == u"logo2" || b == u"icon1";
 }
 
 Picture Describe(const QString &name, QSize size)
@@ -983,9 +1001,14 @@ Picture Describe(const QString &name, QSize size)
     pic.name = name;
     pic.size = size;
     QString b = name.toLower();
-    struct Suffix { const char16_t *text; State state; };
-    static const Suffix suffixes[] = {{u"_disable", State::Disabled}, {u"_dis", State::Disabled},
-                                      {u"_over", State::Hover}, {u"_down", State::Pressed},
+    struct Suffix {
+        const char16_t *text;
+        State state;
+    };
+    static const Suffix suffixes[] = {{u"_disable", State::Disabled},
+                                      {u"_dis", State::Disabled},
+                                      {u"_over", State::Hover},
+                                      {u"_down", State::Pressed},
                                       {u"_normal", State::Normal}};
     if (!IsPanel(b)) {
         for (const auto &s : suffixes) {
@@ -1064,7 +1087,7 @@ bool WriteIfChanged(const QString &path, const QByteArray &data)
     return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(data) == data.size();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

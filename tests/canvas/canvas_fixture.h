@@ -8,8 +8,8 @@
 #include <QScreen>
 
 #include "canvas/canvas.h"
-#include "tests/common/test_env.h"
 #include "platform/form_owner.h"
+#include "tests/common/test_env.h"
 #include "toolwindows/float_color.h"
 #include "toolwindows/float_eraser.h"
 #include "toolwindows/float_figure.h"
@@ -24,10 +24,7 @@
 namespace canvastest {
 
 // Destroys every form the board made, as the program does when it ends.
-inline void DestroyForms()
-{
-    TFormOwner::Instance().DestroyAll();
-}
+inline void DestroyForms() { TFormOwner::Instance().DestroyAll(); }
 
 // Fresh home with the given Config.ini text (none when empty); resets the settings.
 inline QString PrepareHome(const QByteArray &configIni)
@@ -56,4 +53,4 @@ inline TfrmCanvas *StartBoard()
 
 inline QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
 
-} // namespace canvastest
+}  // namespace canvastest

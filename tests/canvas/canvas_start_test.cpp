@@ -239,10 +239,9 @@ TEST(VirtualPrinter, AbsentQueueChangesNothing)
 
 TEST(VirtualPrinter, QueuesAreFoundByTheirDescription)
 {
-    const std::vector<TPrinterQueue> queues = {
-        {"office", "Office Laser", true},
-        {"Scrivo_Virtual_Printer", "Scrivo Virtual Printer", false},
-        {"plain", "", false}};
+    const std::vector<TPrinterQueue> queues = {{"office", "Office Laser", true},
+                                               {"Scrivo_Virtual_Printer", "Scrivo Virtual Printer", false},
+                                               {"plain", "", false}};
     EXPECT_EQ(FindPrinterQueue(queues, "Scrivo Virtual Printer"), 1);
     EXPECT_EQ(FindPrinterQueue(queues, "Office Laser"), 0);
     EXPECT_EQ(FindPrinterQueue(queues, "plain"), 2);   // no description: the queue name
@@ -251,4 +250,4 @@ TEST(VirtualPrinter, QueuesAreFoundByTheirDescription)
     EXPECT_EQ(FindPrinterQueue(queues, ""), -1);
 }
 
-} // namespace
+}  // namespace

@@ -134,8 +134,8 @@ QByteArray BigSection()
 {
     QByteArray s = "[History]\r\n";
     for (int i = 0; s.size() < 5 * 1024 * 1024; ++i)
-        s += "Item" + QByteArray::number(i) + "=/home/teacher/Lessons/Week " + QByteArray::number(i % 52) +
-             "/Board " + QByteArray::number(i) + ".vpj\r\n";
+        s += "Item" + QByteArray::number(i) + "=/home/teacher/Lessons/Week " + QByteArray::number(i % 52) + "/Board "
+            + QByteArray::number(i) + ".vpj\r\n";
     return s;
 }
 
@@ -244,4 +244,4 @@ TEST(ConfigOnDisk, CloseSavesTheSettingsOrSaysWhyNot)
     }
 }
 
-} // namespace
+}  // namespace

@@ -115,12 +115,12 @@ TEST_F(ConfigFile, EdgeValuesOfTheFile)
              "[Option]\r\nGestureMode=1\r\nRememberToolPos=0\r\nToolPos=0\r\n"
              "[Pen]\r\nWidth=7\r\n");
     TfrmCanvas::ReadConfig();
-    EXPECT_EQ(Info.NoteColor, 16);                              // missing Note Color
+    EXPECT_EQ(Info.NoteColor, 16);  // missing Note Color
     EXPECT_EQ(Info.LogoPos, 4);
     EXPECT_EQ(Info.VideoProfile, "Profile 320x240 300K.prx");  // empty value: the default
-    EXPECT_EQ(Info.AudioProfile, "");                           // empty value stays empty
-    EXPECT_EQ(Info.ContentsType, 3);                            // not a number: the default
-    EXPECT_EQ(Info.UpdateServerIndex, 0);                       // -1 reads as 0
+    EXPECT_EQ(Info.AudioProfile, "");                          // empty value stays empty
+    EXPECT_EQ(Info.ContentsType, 3);                           // not a number: the default
+    EXPECT_EQ(Info.UpdateServerIndex, 0);                      // -1 reads as 0
     EXPECT_EQ(GalleryList, QStringList({"A", "B"}));
     EXPECT_TRUE(Info.GestureMode);
     EXPECT_FALSE(Info.RememberToolPos);
@@ -146,22 +146,69 @@ TEST_F(ConfigFile, WriteConfigWritesEveryKeyInOrder)
     EXPECT_EQ(Info.PenWidth, 4);
 
     const QString s = settings();
-    const QStringList expected = {
-        "[Position]", "FloatingX=640", "FloatingY=-20", "UseDual=0",
-        "[Gallery]", "User=A;B",
-        "[Folder]", "DocFolder=" + s + "Scrivo Prj", "SaveNote=" + s + "Saved Notes",
-        "[Record]", "Folder=" + s + "Scrivo Contents", "Nameing=0", "Name=", "ContentsType=3", "VideoDevice=0",
-        "InputType=0", "VideoProfile=Profile 320x240 300K.prx", "AudioDevice=0",
-        "AudioProfile=Profile 32K Stereo.prx", "VideoPos=3", "UseDVAudio=0",
-        "[Spot]", "Color=0", "Trans=0", "Size=0",
-        "[Warp]", "Color=0", "Trans=0",
-        "[Note]", "Color=16", "LogoFile=", "LogoPos=9", "LogoTrans=255", "BGFile=", "BGTrans=255",
-        "[Pen]", "Color=0", "Width=4", "FPenWidth1=1", "FPenWidth2=3", "FPenWidth3=7", "FPenWidth4=10",
-        "EraserSize=30", "MultiInputMode=1",
-        "[Option]", "Eraser=1", "Record=1", "UsePenOnlyDrawing=0", "ShowCursor=1", "RememberToolPos=1",
-        "ToolPos=3", "ShowImportMsg=1", "MultiPen=1", "Language=1031", "GestureMode=1",
-        "[Upload]", "ServerIP=", "ServerPort=0", "SaveID=0", "SavedID=",
-        "[UpdateServer]", "UseDefaultServer=1", "ServerIndex=0"};
+    const QStringList expected = {"[Position]",
+                                  "FloatingX=640",
+                                  "FloatingY=-20",
+                                  "UseDual=0",
+                                  "[Gallery]",
+                                  "User=A;B",
+                                  "[Folder]",
+                                  "DocFolder=" + s + "Scrivo Prj",
+                                  "SaveNote=" + s + "Saved Notes",
+                                  "[Record]",
+                                  "Folder=" + s + "Scrivo Contents",
+                                  "Nameing=0",
+                                  "Name=",
+                                  "ContentsType=3",
+                                  "VideoDevice=0",
+                                  "InputType=0",
+                                  "VideoProfile=Profile 320x240 300K.prx",
+                                  "AudioDevice=0",
+                                  "AudioProfile=Profile 32K Stereo.prx",
+                                  "VideoPos=3",
+                                  "UseDVAudio=0",
+                                  "[Spot]",
+                                  "Color=0",
+                                  "Trans=0",
+                                  "Size=0",
+                                  "[Warp]",
+                                  "Color=0",
+                                  "Trans=0",
+                                  "[Note]",
+                                  "Color=16",
+                                  "LogoFile=",
+                                  "LogoPos=9",
+                                  "LogoTrans=255",
+                                  "BGFile=",
+                                  "BGTrans=255",
+                                  "[Pen]",
+                                  "Color=0",
+                                  "Width=4",
+                                  "FPenWidth1=1",
+                                  "FPenWidth2=3",
+                                  "FPenWidth3=7",
+                                  "FPenWidth4=10",
+                                  "EraserSize=30",
+                                  "MultiInputMode=1",
+                                  "[Option]",
+                                  "Eraser=1",
+                                  "Record=1",
+                                  "UsePenOnlyDrawing=0",
+                                  "ShowCursor=1",
+                                  "RememberToolPos=1",
+                                  "ToolPos=3",
+                                  "ShowImportMsg=1",
+                                  "MultiPen=1",
+                                  "Language=1031",
+                                  "GestureMode=1",
+                                  "[Upload]",
+                                  "ServerIP=",
+                                  "ServerPort=0",
+                                  "SaveID=0",
+                                  "SavedID=",
+                                  "[UpdateServer]",
+                                  "UseDefaultServer=1",
+                                  "ServerIndex=0"};
     EXPECT_EQ(iniLines(), expected);
 
     // And it reads back as written.
@@ -204,4 +251,4 @@ TEST_F(ConfigFile, EmptyGalleryIsWrittenEmpty)
     EXPECT_TRUE(iniLines().contains("User="));
 }
 
-} // namespace
+}  // namespace

@@ -88,4 +88,4 @@ TEST(MessageIds, NumbersSharedWithThePeers)
     EXPECT_EQ(WM_DESKMODE_CLOSED, 2026u);
 }
 
-} // namespace
+}  // namespace

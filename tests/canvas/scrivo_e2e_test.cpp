@@ -1,9 +1,9 @@
 // The real program under the X display: first start, a second start handing
 // over its argument, and the close writing the settings.
+#include <QColor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -71,8 +71,8 @@ protected:
     bool WaitForBoard()
     {
         return WaitFor([&] {
-            return FindWindow("TfrmCanvas", QString()) != 0 &&
-                   TraceLines(first).contains("form created: TfrmFloatMain") && BoardPixelIsGreen();
+            return FindWindow("TfrmCanvas", QString()) != 0 && TraceLines(first).contains("form created: TfrmFloatMain")
+                && BoardPixelIsGreen();
         });
     }
     bool BoardPixelIsGreen()
@@ -120,10 +120,10 @@ TEST_F(ScrivoProgram, FirstStartSecondStartAndClose)
     for (const QString &l : TraceLines(first))
         if (l.startsWith("form created: "))
             created << l.mid(14);
-    EXPECT_EQ(created, QStringList({"TfrmCanvas", "TfrmMenu", "TfrmSpot", "TfrmWarp", "TfrmMenu_User1",
-                                    "TfrmMenu_User2", "TfrmMenu_User3", "TfrmSplash", "TfrmFloatColor",
-                                    "TfrmFloatPen", "TfrmFloatFigure", "TfrmFloatEraser", "TfrmFloatNote",
-                                    "TfrmFloatRec", "TfrmFloatZoom", "TfrmFloatMain"}));
+    EXPECT_EQ(created,
+              QStringList({"TfrmCanvas", "TfrmMenu", "TfrmSpot", "TfrmWarp", "TfrmMenu_User1", "TfrmMenu_User2",
+                           "TfrmMenu_User3", "TfrmSplash", "TfrmFloatColor", "TfrmFloatPen", "TfrmFloatFigure",
+                           "TfrmFloatEraser", "TfrmFloatNote", "TfrmFloatRec", "TfrmFloatZoom", "TfrmFloatMain"}));
 
     // (b) A second start cannot carry a 300-character path whole: it says so and
     // ends with an error, handing nothing over. (Offscreen: no message box to wait for.)
@@ -146,8 +146,8 @@ TEST_F(ScrivoProgram, FirstStartSecondStartAndClose)
     third.start(kBin, {"short.vpx"});
     ASSERT_TRUE(third.waitForFinished(30000));
     EXPECT_EQ(third.exitCode(), 0);
-    EXPECT_TRUE(WaitFor([&] { return TraceLines(first).contains("copydata: kind=1 path=" + home + "/short.vpx"); },
-                        10000))
+    EXPECT_TRUE(
+        WaitFor([&] { return TraceLines(first).contains("copydata: kind=1 path=" + home + "/short.vpx"); }, 10000))
         << TraceLines(first).join('\n').toStdString();
     EXPECT_FALSE(TraceLines(first).join('\n').contains(longPath.left(255)));
     EXPECT_EQ(FindWindow("TfrmCanvas", QString()), board);
@@ -159,8 +159,9 @@ TEST_F(ScrivoProgram, FirstStartSecondStartAndClose)
     const QString ini = home + "/Documents/Scrivo/Config.ini";
     ASSERT_TRUE(QFile::exists(ini));
     TIniFile f(ini);
-    EXPECT_EQ(f.Sections(), QStringList({"Position", "Gallery", "Folder", "Record", "Spot", "Warp", "Note", "Pen",
-                                         "Option", "Upload", "UpdateServer"}));
+    EXPECT_EQ(f.Sections(),
+              QStringList({"Position", "Gallery", "Folder", "Record", "Spot", "Warp", "Note", "Pen", "Option", "Upload",
+                           "UpdateServer"}));
     EXPECT_EQ(f.ReadSection("Option"),
               QStringList({"Eraser", "Record", "UsePenOnlyDrawing", "ShowCursor", "RememberToolPos", "ToolPos",
                            "ShowImportMsg", "MultiPen", "Language", "GestureMode"}));
@@ -186,4 +187,4 @@ TEST_F(ScrivoProgram, SecondStartWithoutABoardEndsSilently)
     EXPECT_TRUE(WaitForBoard());
 }
 
-} // namespace
+}  // namespace

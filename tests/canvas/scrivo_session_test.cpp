@@ -61,8 +61,7 @@ protected:
                 p->waitForFinished(5000);
             }
     }
-    void Start(QProcess &p, const QProcessEnvironment &e, const QStringList &args = {},
-               const QString &program = kBin)
+    void Start(QProcess &p, const QProcessEnvironment &e, const QStringList &args = {}, const QString &program = kBin)
     {
         p.setProcessEnvironment(e);
         p.start(program, args);
@@ -123,8 +122,8 @@ TEST_F(ScrivoRun, SecondStartHandsOverWholeAbsolutePathsOrSaysWhyNot)
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
     struct Case {
         const char *name;
-        QString arg;       // as given (a relative one is taken from base)
-        QString arrives;   // empty: refused
+        QString arg;      // as given (a relative one is taken from base)
+        QString arrives;  // empty: refused
         const char *why;
     };
     const Case cases[] = {
@@ -295,4 +294,4 @@ TEST_F(ScrivoRun, HungPeersHoldNeitherStartNorClose)
     }
 }
 
-} // namespace
+}  // namespace

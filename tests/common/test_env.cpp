@@ -31,4 +31,4 @@ QString isolateHome()
     return home;
 }
 
-} // namespace testenv
+}  // namespace testenv

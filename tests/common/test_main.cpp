@@ -1,8 +1,8 @@
 // Test entry: one QApplication for the whole run. Widget tests use the X
 // server started by scripts/test; without a display Qt draws offscreen.
 #include <QApplication>
-#include <gtest/gtest.h>
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 #include "tests/common/test_env.h"
 

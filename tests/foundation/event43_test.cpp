@@ -22,8 +22,8 @@ struct ModelTest : ::testing::Test {
         ed->NoteWidth = 1000;
         ed->NoteHeight = 800;
         ed->Angle = angle;
-        ed->mRPts = {TPointF{float(x), float(y)}, TPointF{float(x + w), float(y)},
-                     TPointF{float(x + w), float(y + h)}, TPointF{float(x), float(y + h)}};
+        ed->mRPts = {TPointF{float(x), float(y)}, TPointF{float(x + w), float(y)}, TPointF{float(x + w), float(y + h)},
+                     TPointF{float(x), float(y + h)}};
         EDList[slot].Add(ed);
         return em;
     }
@@ -58,13 +58,15 @@ TEST_F(ModelTest, FindModifiedAndErasedDetailUseTheirSlots)
 
 TEST_F(ModelTest, RotatePointTable)
 {
-    struct Case { TPoint p, c; float a; TPoint want; };
+    struct Case {
+        TPoint p, c;
+        float a;
+        TPoint want;
+    };
     const Case cases[] = {
-        {{10, 0}, {0, 0}, 90, {0, 10}},     // clockwise on screen
-        {{10, 0}, {0, 0}, 180, {-10, 0}},
-        {{15, 5}, {5, 5}, -90, {5, -5}},
-        {{3, 4}, {3, 4}, 37, {3, 4}},
-        {{1, 0}, {0, 0}, 30, {1, 0}},       // 0.866, 0.5 -> 1, 0 (half to even)
+        {{10, 0}, {0, 0}, 90, {0, 10}},  // clockwise on screen
+        {{10, 0}, {0, 0}, 180, {-10, 0}}, {{15, 5}, {5, 5}, -90, {5, -5}},
+        {{3, 4}, {3, 4}, 37, {3, 4}},     {{1, 0}, {0, 0}, 30, {1, 0}},  // 0.866, 0.5 -> 1, 0 (half to even)
     };
     for (const Case &c : cases)
         EXPECT_EQ(RotatePoint(c.p, c.c, c.a), c.want) << c.p.X << "," << c.p.Y << " by " << c.a;
@@ -167,4 +169,4 @@ TEST(TypesTest, ColourTables)
     EXPECT_STREQ(PageImages.At(2, 9), "p10_over");
 }
 
-} // namespace
+}  // namespace

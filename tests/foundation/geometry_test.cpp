@@ -24,18 +24,18 @@ struct FitCase {
 TEST(GeometryTest, FitSizeKeepAspect)
 {
     const std::vector<FitCase> cases = {
-        {400, 300, 800, 600, 400, 300},     // fits: unchanged
-        {800, 600, 800, 600, 800, 600},     // exactly the box
-        {1600, 1200, 800, 600, 800, 600},   // same aspect, twice as large
-        {1000, 200, 800, 600, 800, 160},    // too wide
-        {500, 900, 800, 1000, 500, 900},    // fits in a tall box
-        {600, 1200, 800, 600, 300, 600},    // too tall
-        {4, 1, 2, 10, 2, 0},                // height 0.5 rounds to even (0)
-        {4, 3, 2, 10, 2, 2},                // height 1.5 rounds to even (2)
-        {0, 900, 800, 600, 0, 600},         // empty width: no division by zero
-        {1000, 0, 800, 600, 800, 0},        // empty height
+        {400, 300, 800, 600, 400, 300},    // fits: unchanged
+        {800, 600, 800, 600, 800, 600},    // exactly the box
+        {1600, 1200, 800, 600, 800, 600},  // same aspect, twice as large
+        {1000, 200, 800, 600, 800, 160},   // too wide
+        {500, 900, 800, 1000, 500, 900},   // fits in a tall box
+        {600, 1200, 800, 600, 300, 600},   // too tall
+        {4, 1, 2, 10, 2, 0},               // height 0.5 rounds to even (0)
+        {4, 3, 2, 10, 2, 2},               // height 1.5 rounds to even (2)
+        {0, 900, 800, 600, 0, 600},        // empty width: no division by zero
+        {1000, 0, 800, 600, 800, 0},       // empty height
         {0, 0, 800, 600, 0, 0},
-        {INT_MAX, 1, 800, 600, 800, 0},     // huge input stays defined
+        {INT_MAX, 1, 800, 600, 800, 0},  // huge input stays defined
         {1, INT_MAX, 800, 600, 0, 600},
     };
     for (const FitCase &c : cases) {
@@ -64,15 +64,15 @@ TEST(GeometryTest, VectorAngle)
 {
     const std::vector<AngleCase> cases = {
         {{0, 0}, {10, 0}, 0},
-        {{0, 0}, {0, 10}, 90},     // down on the screen
+        {{0, 0}, {0, 10}, 90},  // down on the screen
         {{0, 0}, {-10, 0}, 180},
         {{0, 0}, {0, -10}, 270},
-        {{0, 0}, {10, -1}, 354},   // -5.7 degrees wraps around
+        {{0, 0}, {10, -1}, 354},  // -5.7 degrees wraps around
         {{0, 0}, {10, 10}, 45},
         {{0, 0}, {-10, -10}, 225},
         {{0, 0}, {-1000, -1}, 180},  // -179.94 rounds to -180, then wraps
         {{5, 5}, {5, -5}, 270},
-        {{3, 4}, {3, 4}, 0},         // no movement
+        {{3, 4}, {3, 4}, 0},              // no movement
         {{INT_MIN, 0}, {INT_MAX, 0}, 0},  // far-apart points do not overflow
         {{0, INT_MAX}, {0, INT_MIN}, 270},
     };
@@ -86,23 +86,19 @@ constexpr unsigned R = 1, DR = 2, D = 4, DL = 8, L = 16, UL = 32, U = 64, UR = 1
 
 unsigned Sectors(int a)
 {
-    return (IsAngleRight(a) ? R : 0) | (IsAngleDownRight(a) ? DR : 0) | (IsAngleDown(a) ? D : 0) |
-           (IsAngleDownLeft(a) ? DL : 0) | (IsAngleLeft(a) ? L : 0) | (IsAngleUpLeft(a) ? UL : 0) |
-           (IsAngleUp(a) ? U : 0) | (IsAngleUpRight(a) ? UR : 0);
+    return (IsAngleRight(a) ? R : 0) | (IsAngleDownRight(a) ? DR : 0) | (IsAngleDown(a) ? D : 0)
+        | (IsAngleDownLeft(a) ? DL : 0) | (IsAngleLeft(a) ? L : 0) | (IsAngleUpLeft(a) ? UL : 0)
+        | (IsAngleUp(a) ? U : 0) | (IsAngleUpRight(a) ? UR : 0);
 }
 
 TEST(GeometryTest, DirectionSectorsAndGaps)
 {
     const std::vector<std::pair<int, unsigned>> cases = {
-        {-5, R}, {0, R}, {15, R}, {16, 0}, {19, 0},
-        {20, DR}, {70, DR}, {71, 0}, {74, 0},
-        {75, D}, {90, D}, {105, D}, {106, 0}, {109, 0},
-        {110, DL}, {160, DL}, {161, 0}, {164, 0},
-        {165, L}, {180, L}, {195, L}, {196, 0}, {199, 0},
-        {200, UL}, {250, UL}, {251, 0}, {254, 0},
-        {255, U}, {279, U}, {280, U | UR}, {285, U | UR}, {286, UR},
-        {340, UR}, {341, 0}, {344, 0},
-        {345, R}, {359, R}, {375, R}, {376, 0},
+        {-5, R},   {0, R},   {15, R},  {16, 0},  {19, 0},  {20, DR},      {70, DR},      {71, 0},
+        {74, 0},   {75, D},  {90, D},  {105, D}, {106, 0}, {109, 0},      {110, DL},     {160, DL},
+        {161, 0},  {164, 0}, {165, L}, {180, L}, {195, L}, {196, 0},      {199, 0},      {200, UL},
+        {250, UL}, {251, 0}, {254, 0}, {255, U}, {279, U}, {280, U | UR}, {285, U | UR}, {286, UR},
+        {340, UR}, {341, 0}, {344, 0}, {345, R}, {359, R}, {375, R},      {376, 0},
     };
     for (const auto &[angle, expected] : cases)
         EXPECT_EQ(Sectors(angle), expected) << "angle " << angle;
@@ -118,10 +114,8 @@ struct Color32Case {
 TEST(ColorTest, Color32BuildAndSplit)
 {
     const std::vector<Color32Case> cases = {
-        {0x12, 0x34, 0x56, 0x78, 0x12345678u},
-        {0, 0, 0, 0, 0u},
-        {255, 255, 255, 255, 0xFFFFFFFFu},
-        {0, 10, 20, 30, 0x000A141Eu},
+        {0x12, 0x34, 0x56, 0x78, 0x12345678u}, {0, 0, 0, 0, 0u},
+        {255, 255, 255, 255, 0xFFFFFFFFu},     {0, 10, 20, 30, 0x000A141Eu},
         {128, 0, 0, 255, 0x800000FFu},
     };
     for (const Color32Case &c : cases) {
@@ -259,4 +253,4 @@ TEST(AutoPenColorTest, ScreenVersionGivesOneOfTheFourPens)
     EXPECT_TRUE(pen == kBlack || pen == kWhite || pen == kRed || pen == kBlue) << std::hex << pen;
 }
 
-} // namespace
+}  // namespace

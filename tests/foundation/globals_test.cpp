@@ -42,4 +42,4 @@ TEST(Globals, ResetsEmptyTheDocumentOrEverything)
     EXPECT_FALSE(EncoderLibrary.Valid());
 }
 
-} // namespace
+}  // namespace

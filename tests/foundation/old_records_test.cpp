@@ -152,8 +152,17 @@ TEST(OldRecords, HandCheckedHexRecords)
     p.oPY = 20;
     p.mPX = -1;
     EXPECT_EQ(Hex(EncodeOf(p)),
-              "03000000" "000000000000E03F" "02" "00000000000000C0FE3F" "00000040"
-              "0A000000" "14000000" "FFFFFFFF" "00000000" "00000000" "00000000");
+              "03000000"
+              "000000000000E03F"
+              "02"
+              "00000000000000C0FE3F"
+              "00000040"
+              "0A000000"
+              "14000000"
+              "FFFFFFFF"
+              "00000000"
+              "00000000"
+              "00000000");
 
     TDrawInfo d;
     d.Kind = ntFree;
@@ -191,13 +200,10 @@ TEST(OldRecords, ExtendedFloatConversions)
     const double inf = std::numeric_limits<double>::infinity();
     // Ten bytes, little-endian: mantissa with its explicit integer bit, then sign and exponent.
     const std::vector<std::pair<std::string, double>> table = {
-        {"0000000000000080FF3F", 1.0},
-        {"00000000000000A001C0", -5.0},  // -(1.25 * 2^2)
-        {"00000000000000000000", 0.0},
-        {"0000000000000080FF7F", inf},
-        {"0000000000000080FFFF", -inf},
-        {"0000000000000080FE7F", inf},  // beyond the double range
-        {"00000000000000800100", 0.0},  // below it
+        {"0000000000000080FF3F", 1.0},  {"00000000000000A001C0", -5.0},  // -(1.25 * 2^2)
+        {"00000000000000000000", 0.0},  {"0000000000000080FF7F", inf},
+        {"0000000000000080FFFF", -inf}, {"0000000000000080FE7F", inf},  // beyond the double range
+        {"00000000000000800100", 0.0},                                  // below it
     };
     for (const auto &[hex, value] : table) {
         SCOPED_TRACE(hex);
@@ -208,8 +214,9 @@ TEST(OldRecords, ExtendedFloatConversions)
     EXPECT_TRUE(std::isnan(ExtendedToDouble(nan.data())));
 
     // Every double survives the trip through the extended layout.
-    const double values[] = {0.75, -2.5, 1e300, -1e-310, std::numeric_limits<double>::denorm_min(),
-                             std::numeric_limits<double>::max(), -0.0, inf};
+    const double values[] = {
+        0.75, -2.5, 1e300, -1e-310, std::numeric_limits<double>::denorm_min(), std::numeric_limits<double>::max(),
+        -0.0, inf};
     for (double v : values) {
         uint8_t buf[10];
         DoubleToExtended(v, buf);
@@ -278,4 +285,4 @@ TEST(OldRecords, PointStreamWritesAndReadsBack)
     EXPECT_EQ(r.BGScale, 1e30f);
 }
 
-} // namespace
+}  // namespace

@@ -15,4 +15,4 @@ TEST(PictureNames, EveryTableNameHasAPicture)
             }
 }
 
-} // namespace
+}  // namespace

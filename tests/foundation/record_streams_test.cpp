@@ -170,8 +170,16 @@ TEST(RecordGolden, HandCheckedHexRecords)
     m.TouchIndex = 1;
     m.NoteName = "w_1";
     EXPECT_EQ(Hex(EncodeOf(ToRecord(m))),
-              "0000803F" "03" "FFFF" "0200" "0000803F" "1000" "2000" "01"
-              "03775F31" "000000000000000000000000000000000000");
+              "0000803F"
+              "03"
+              "FFFF"
+              "0200"
+              "0000803F"
+              "1000"
+              "2000"
+              "01"
+              "03775F31"
+              "000000000000000000000000000000000000");
 
     TEMInfo432 old;
     old.MediaPos = 1.0f;
@@ -184,8 +192,16 @@ TEST(RecordGolden, HandCheckedHexRecords)
     old.TouchIndex = 1;
     old.NoteName = "ab";
     EXPECT_EQ(Hex(EncodeOf(old)),
-              "0000803F" "03" "FFFF" "0200" "0000803F" "1000" "2000" "01"
-              "026162" "000000000000000000000000000000");
+              "0000803F"
+              "03"
+              "FFFF"
+              "0200"
+              "0000803F"
+              "1000"
+              "2000"
+              "01"
+              "026162"
+              "000000000000000000000000000000");
 
     TEventDetail d;
     d.EventID = 1;
@@ -204,9 +220,21 @@ TEST(RecordGolden, HandCheckedHexRecords)
     d.NoteHeight = 768;
     d.isTablet = false;
     EXPECT_EQ(Hex(EncodeOf(ToRecord(d))),
-              "0100" "0100000002000000" "FFFFFFFF03000000" "0400000005000000" "0600000007000000"
-              "08000000090000000A000B00" "0001000000000000FFFF0100" "33221100" "FEFF" "0000B442"
-              "01" "7F" "0004" "0003" "00");
+              "0100"
+              "0100000002000000"
+              "FFFFFFFF03000000"
+              "0400000005000000"
+              "0600000007000000"
+              "08000000090000000A000B00"
+              "0001000000000000FFFF0100"
+              "33221100"
+              "FEFF"
+              "0000B442"
+              "01"
+              "7F"
+              "0004"
+              "0003"
+              "00");
 
     TFreePenPoints p;
     p.EventID = 5;
@@ -216,7 +244,12 @@ TEST(RecordGolden, HandCheckedHexRecords)
     p.oP = {10, 20};
     p.mP = {-10, 0};
     EXPECT_EQ(Hex(EncodeOf(ToRecord(p))),
-              "0500" "00002040" "02" "0000003F" "0A00000014000000" "F6FFFFFF00000000");
+              "0500"
+              "00002040"
+              "02"
+              "0000003F"
+              "0A00000014000000"
+              "F6FFFFFF00000000");
 
     TModifyEvent me;
     me.MediaPos = -1.0f;
@@ -229,15 +262,26 @@ TEST(RecordGolden, HandCheckedHexRecords)
     me.Angle = 45.0f;
     me.TouchIndex = 2;
     EXPECT_EQ(Hex(EncodeOf(ToRecord(me))),
-              "000080BF" "0300" "06" "010000000200000003000400" "0500000006000000"
-              "0700000008000000" "FFFF" "00003442" "02");
+              "000080BF"
+              "0300"
+              "06"
+              "010000000200000003000400"
+              "0500000006000000"
+              "0700000008000000"
+              "FFFF"
+              "00003442"
+              "02");
 
     TErasePoints e;
     e.EventID = 7;
     e.MouseAction = mobDown;
     e.MediaPos = 1.5f;
     e.oP = {100, 200};
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(e))), "0700" "01" "0000C03F" "64000000C8000000");
+    EXPECT_EQ(Hex(EncodeOf(ToRecord(e))),
+              "0700"
+              "01"
+              "0000C03F"
+              "64000000C8000000");
 
     TEventDetailSub s;
     s.EventID = 4;
@@ -245,7 +289,12 @@ TEST(RecordGolden, HandCheckedHexRecords)
     s.BoundRF = {-2, 3, 40, 50};
     s.Angle = 180.0f;
     s.Size = 20;
-    EXPECT_EQ(Hex(EncodeOf(ToRecord(s))), "0400" "0900" "FEFFFFFF0300000028003200" "00003443" "1400");
+    EXPECT_EQ(Hex(EncodeOf(ToRecord(s))),
+              "0400"
+              "0900"
+              "FEFFFFFF0300000028003200"
+              "00003443"
+              "1400");
 }
 
 TEST(RecordGolden, NoteNameIsCutTo21AndPaddedWithZeros)
@@ -503,9 +552,12 @@ TEST_F(SlotFiles, FullSlotRoundTripsThroughTheSixFiles)
     std::vector<TEventMaster> ms;
     std::vector<TEventDetail> ds;
     std::vector<TFreePenPoints> ps;
-    for (auto *m : EMList[slot]) ms.push_back(*m);
-    for (auto *d : EDList[slot]) ds.push_back(*d);
-    for (auto *p : FreePtsList[slot]) ps.push_back(*p);
+    for (auto *m : EMList[slot])
+        ms.push_back(*m);
+    for (auto *d : EDList[slot])
+        ds.push_back(*d);
+    for (auto *p : FreePtsList[slot])
+        ps.push_back(*p);
     ClearSlotLists();
     ASSERT_TRUE(ReadSlotFiles(folder(), slot));
     ASSERT_EQ(EMList[slot].Count(), 3);
@@ -549,9 +601,7 @@ TEST_F(SlotFiles, StoredSlotBytesSurviveAReadAndWriteUnchanged)
 {
     const int slot = 2;
     std::vector<Bytes> files(RecordKindCount);
-    auto add = [&](TRecordKind k, const Bytes &rec) {
-        files[size_t(k)] = fixtures::Concat({files[size_t(k)], rec});
-    };
+    auto add = [&](TRecordKind k, const Bytes &rec) { files[size_t(k)] = fixtures::Concat({files[size_t(k)], rec}); };
     for (uint8_t touch : {uint8_t(2), uint8_t(5), uint8_t(200)}) {
         TEventMaster m = SampleMaster();
         m.EventID = 0;  // every master names detail 0
@@ -711,8 +761,8 @@ TEST_F(SlotFiles, HostileInputTable)
              a.TouchIndex = 9;
              b.TouchIndex = 10;
              c.TouchIndex = 255;
-             return fixtures::Concat({fixtures::ModifyEventRecord(a), fixtures::ModifyEventRecord(b),
-                                      fixtures::ModifyEventRecord(c)});
+             return fixtures::Concat(
+                 {fixtures::ModifyEventRecord(a), fixtures::ModifyEventRecord(b), fixtures::ModifyEventRecord(c)});
          },
          true,
          [] {
@@ -778,4 +828,4 @@ TEST_F(SlotFiles, FullSlotRefusesMoreMasters)
     EXPECT_FALSE(SlotHasRoom(6));
 }
 
-} // namespace
+}  // namespace

@@ -28,7 +28,8 @@ QByteArray ReadFile(const QString &path)
 bool IsRealEmptyDir(const QString &path)
 {
     const QFileInfo fi(path);
-    return fi.isDir() && !fi.isSymLink() && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    return fi.isDir() && !fi.isSymLink()
+        && QDir(path).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
 }
 
 // A folder outside the private base holding a canary file.
@@ -99,11 +100,11 @@ TEST_F(WorkFolders, DeleteFolderTreeRefusesPathsOutsideTheBase)
     ASSERT_TRUE(QDir(outside.dir.path()).mkdir("sub"));
     ASSERT_TRUE(QFile::link(outside.dir.path(), base + "link"));
     const QString escapes[] = {
-        outside.dir.path(),                          // plainly outside
-        outside.dir.path() + "/",                    // with the final separator
-        base,                                        // the base itself
-        base + "x/../..",                            // climbs out
-        base + "link/sub",                           // through a link inside the base
+        outside.dir.path(),        // plainly outside
+        outside.dir.path() + "/",  // with the final separator
+        base,                      // the base itself
+        base + "x/../..",          // climbs out
+        base + "link/sub",         // through a link inside the base
         QString(),
     };
     for (const QString &p : escapes)
@@ -190,4 +191,4 @@ TEST(DateTimeStamp, FifteenDigitsWithoutSeparators)
         EXPECT_EQ(DateTimeStamp(c.t), QString::fromLatin1(c.want));
 }
 
-} // namespace
+}  // namespace

@@ -115,7 +115,7 @@ TEST(Processes, KillProcessEndsOnlyWhatThisProgramStarted)
     EXPECT_TRUE(KillProcess(" Sleep "));
     EXPECT_FALSE(scrivo::process::IsStartedByUs(ours));
     EXPECT_NE(::kill(pid_t(ours), 0), 0);  // gone and reaped
-    EXPECT_FALSE(KillProcess("sleep"));   // only the foreign one is left
+    EXPECT_FALSE(KillProcess("sleep"));    // only the foreign one is left
     EXPECT_EQ(foreign.state(), QProcess::Running);
 
     foreign.kill();
@@ -147,4 +147,4 @@ TEST(Processes, ListProcessesNamesThisProgram)
     EXPECT_TRUE(found);
 }
 
-} // namespace
+}  // namespace

@@ -282,4 +282,4 @@ TEST(SiblingPointerWindow, FoundByItsTitle)
     EXPECT_EQ(FindSiblingPointerWindow(), sibling.Handle());
 }
 
-} // namespace
+}  // namespace

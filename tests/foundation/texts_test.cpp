@@ -54,7 +54,7 @@ protected:
     QTemporaryDir dir;
 };
 
-} // namespace
+}  // namespace
 
 TEST(LanguageTexts, TableHasEveryPairOnce)
 {
@@ -67,12 +67,29 @@ TEST(LanguageTexts, TableHasEveryPairOnce)
     }
     EXPECT_EQ(pairs.size(), 362);
 
-    struct Count { const char *Section; int N; };
-    for (Count c : {Count{"Common", 5}, {"Messages", 69}, {"Add Gallery", 3}, {"Config", 81},
-                    {"Clipart", 6}, {"Note List", 2}, {"Print", 6}, {"Save Note", 11},
-                    {"Menu", 27}, {"Hint", 78}, {"Progress", 5}, {"Spot", 9}, {"Popup", 16},
-                    {"Import", 4}, {"NotePreview", 1}, {"SelRecType", 12}, {"ShowImportMsg", 2},
-                    {"TiffImport", 6}, {"Upload", 19}}) {
+    struct Count {
+        const char *Section;
+        int N;
+    };
+    for (Count c : {Count{"Common", 5},
+                    {"Messages", 69},
+                    {"Add Gallery", 3},
+                    {"Config", 81},
+                    {"Clipart", 6},
+                    {"Note List", 2},
+                    {"Print", 6},
+                    {"Save Note", 11},
+                    {"Menu", 27},
+                    {"Hint", 78},
+                    {"Progress", 5},
+                    {"Spot", 9},
+                    {"Popup", 16},
+                    {"Import", 4},
+                    {"NotePreview", 1},
+                    {"SelRecType", 12},
+                    {"ShowImportMsg", 2},
+                    {"TiffImport", 6},
+                    {"Upload", 19}}) {
         int n = 0;
         for (const TLanguageText &t : LanguageTextTable)
             n += qstrcmp(t.Section, c.Section) == 0;
@@ -82,7 +99,11 @@ TEST(LanguageTexts, TableHasEveryPairOnce)
 
 TEST(LanguageTexts, EnglishDefaults)
 {
-    struct Case { const char *Section; int Key; const char *Text; };
+    struct Case {
+        const char *Section;
+        int Key;
+        const char *Text;
+    };
     for (Case c : {
              Case{"Common", 1, "Ok"},
              {"Messages", 112, "Characters such as \\ / ; * ? \"\" < > | can not be used for folder naming."},
@@ -116,25 +137,29 @@ TEST(LanguageTexts, UnknownPairIsEmpty)
 
 TEST(LanguageTexts, LocaleCodes)
 {
-    struct Case { int Locale; const char *Code; };
-    for (Case c : {Case{1025, "ARA"}, {16385, "ARA"}, {1026, "BGR"}, {1028, "CHT"}, {3076, "CHT"},
-                   {5124, "CHT"}, {1029, "CSY"}, {1030, "DAN"}, {1031, "DEU"}, {2055, "DEU"},
-                   {5127, "DEU"}, {1033, "ENU"}, {18441, "ENU"}, {1043, "ENU"}, {2067, "ENU"},
-                   {0, "ENU"}, {-1, "ENU"}, {9999, "ENU"}, {1034, "ESN"}, {3082, "ESN"},
-                   {21514, "ESN"}, {1035, "FIN"}, {1036, "FRA"}, {6156, "FRA"}, {1040, "ITA"},
-                   {2064, "ITA"}, {1041, "JPN"}, {1042, "KOR"}, {1044, "NON"}, {2068, "NON"},
-                   {1045, "PLK"}, {1046, "PTB"}, {2070, "PTB"}, {1048, "ROM"}, {1049, "RUS"},
-                   {1053, "SVE"}, {2077, "SVE"}, {1057, "IND"}, {1063, "LTH"}, {1065, "FAR"},
-                   {1066, "VIT"}, {1104, "MNN"}, {2128, "MNN"}, {2052, "CHS"}, {4100, "CHS"}})
+    struct Case {
+        int Locale;
+        const char *Code;
+    };
+    for (Case c : {Case{1025, "ARA"}, {16385, "ARA"}, {1026, "BGR"},  {1028, "CHT"}, {3076, "CHT"}, {5124, "CHT"},
+                   {1029, "CSY"},     {1030, "DAN"},  {1031, "DEU"},  {2055, "DEU"}, {5127, "DEU"}, {1033, "ENU"},
+                   {18441, "ENU"},    {1043, "ENU"},  {2067, "ENU"},  {0, "ENU"},    {-1, "ENU"},   {9999, "ENU"},
+                   {1034, "ESN"},     {3082, "ESN"},  {21514, "ESN"}, {1035, "FIN"}, {1036, "FRA"}, {6156, "FRA"},
+                   {1040, "ITA"},     {2064, "ITA"},  {1041, "JPN"},  {1042, "KOR"}, {1044, "NON"}, {2068, "NON"},
+                   {1045, "PLK"},     {1046, "PTB"},  {2070, "PTB"},  {1048, "ROM"}, {1049, "RUS"}, {1053, "SVE"},
+                   {2077, "SVE"},     {1057, "IND"},  {1063, "LTH"},  {1065, "FAR"}, {1066, "VIT"}, {1104, "MNN"},
+                   {2128, "MNN"},     {2052, "CHS"},  {4100, "CHS"}})
         EXPECT_EQ(LanguageCode(c.Locale), QString::fromLatin1(c.Code)) << c.Locale;
 }
 
 TEST_F(LanguageFileTest, FileValuesReplaceDefaults)
 {
     const QString longValue(3000, QLatin1Char('x'));
-    Write("DEU.lng", "[Common]\r\n1=Gut\r\n2=\r\n"
-                     "[messages]\r\n166=Das gewählte Profil ist für keine DV-Kamera.\r\n171=\r\n"
-                     "[Upload]\r\n2218=Willkommen %s\r\n2200=" + longValue.toUtf8() + "\r\n");
+    Write("DEU.lng",
+          "[Common]\r\n1=Gut\r\n2=\r\n"
+          "[messages]\r\n166=Das gewählte Profil ist für keine DV-Kamera.\r\n171=\r\n"
+          "[Upload]\r\n2218=Willkommen %s\r\n2200="
+              + longValue.toUtf8() + "\r\n");
     LoadLanguageTable(2055);
     EXPECT_EQ(LangText("Common", 1), "Gut");
     EXPECT_EQ(LangText("Common", 2), "");
@@ -195,12 +220,21 @@ TEST_F(LanguageFileTest, ShippedEnglishFileMatchesBuiltInTexts)
 
 TEST(LanguageFont, FontAndDirectionByLanguage)
 {
-    struct Case { int Id; const char *Family; int Size; Qt::LayoutDirection Direction; };
+    struct Case {
+        int Id;
+        const char *Family;
+        int Size;
+        Qt::LayoutDirection Direction;
+    };
     const int saved = LanguageID;
-    for (Case c : {Case{1033, "Tahoma", 8, Qt::LeftToRight}, {1042, "Tahoma", 8, Qt::LeftToRight},
-                   {1031, "Tahoma", 8, Qt::LeftToRight}, {1025, "Tahoma", 8, Qt::RightToLeft},
-                   {1065, "Tahoma", 8, Qt::RightToLeft}, {2049, "Tahoma", 8, Qt::LeftToRight},
-                   {1041, "MS UI Gothic", 9, Qt::LeftToRight}, {2052, "simsun", 9, Qt::LeftToRight},
+    for (Case c : {Case{1033, "Tahoma", 8, Qt::LeftToRight},
+                   {1042, "Tahoma", 8, Qt::LeftToRight},
+                   {1031, "Tahoma", 8, Qt::LeftToRight},
+                   {1025, "Tahoma", 8, Qt::RightToLeft},
+                   {1065, "Tahoma", 8, Qt::RightToLeft},
+                   {2049, "Tahoma", 8, Qt::LeftToRight},
+                   {1041, "MS UI Gothic", 9, Qt::LeftToRight},
+                   {2052, "simsun", 9, Qt::LeftToRight},
                    {4100, "simsun", 9, Qt::LeftToRight}}) {
         LanguageID = c.Id;
         QWidget form;

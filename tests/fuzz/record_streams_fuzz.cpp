@@ -79,7 +79,10 @@ void Exercise(const uint8_t *data, size_t size, Visit visit)
         case 2: s.GoPrev(); break;
         case 3: s.GoLast(); break;
         case 4: s.SetCurrRec(c.Int()); break;
-        case 5: s.EventClear(); s.LoadFromBuffer(data, size); break;
+        case 5:
+            s.EventClear();
+            s.LoadFromBuffer(data, size);
+            break;
         }
         Check(s.GetPosition() >= 0);
         Check(s.CurrRec() >= 1);
@@ -101,8 +104,8 @@ std::string MakeFolder()
 {
     std::error_code ec;
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
-                                           ? std::filesystem::path("/dev/shm")
-                                           : std::filesystem::temp_directory_path();
+        ? std::filesystem::path("/dev/shm")
+        : std::filesystem::temp_directory_path();
     std::string templ = (base / "record_fuzz_XXXXXX").string();
     Check(mkdtemp(templ.data()) != nullptr);
     return templ;
@@ -164,18 +167,20 @@ void ExerciseSlotFiles(const uint8_t *data, size_t size)
     std::filesystem::remove_all(folder, ec);
 }
 
-} // namespace
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    Exercise<TEMStorage>(data, size, [](TEMStorage &s) { CheckModelTrip(s.EMInfo, [](const auto &r) { return ToMaster(r); }); });
+    Exercise<TEMStorage>(data, size,
+                         [](TEMStorage &s) { CheckModelTrip(s.EMInfo, [](const auto &r) { return ToMaster(r); }); });
     Exercise<TEMStorage432>(data, size, [](TEMStorage432 &s) {
         CheckStable(s.EMInfo);
         const TEventMaster m = ToMaster(s.EMInfo);
         Check(m.NoteName.size() <= 17);
         CheckModelTrip(ToRecord(m), [](const auto &r) { return ToMaster(r); });
     });
-    Exercise<TEDStorage>(data, size, [](TEDStorage &s) { CheckModelTrip(s.EDInfo, [](const auto &r) { return ToDetail(r); }); });
+    Exercise<TEDStorage>(data, size,
+                         [](TEDStorage &s) { CheckModelTrip(s.EDInfo, [](const auto &r) { return ToDetail(r); }); });
     Exercise<TFreePenStorage>(data, size, [](TFreePenStorage &s) {
         CheckModelTrip(s.FreePenInfo, [](const auto &r) { return ToFreePenPoints(r); });
     });

@@ -31,7 +31,7 @@ QString PathOf(const COPYDATASTRUCT &cds)
     return QString::fromUtf16(buf);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -40,8 +40,7 @@ int main(int argc, char **argv)
     if (args.size() >= 3 && args[1] == u"mutex") {
         TNamedMutex mutex(args[2]);
         Say(QStringLiteral("ACQUIRED %1").arg(mutex.Acquire() ? 1 : 0));
-        while (std::getchar() != EOF) {
-        }
+        while (std::getchar() != EOF) {}
         return 0;
     }
     if (args.size() < 4 || args[1] != u"window")

@@ -9,12 +9,18 @@ using scrivo::cp::ToAnsi;
 
 TEST(CodePage, RoundTripAndUnmappable)
 {
-    struct Case { const char *utf8; std::string ansi; };
+    struct Case {
+        const char *utf8;
+        std::string ansi;
+    };
     const Case cases[] = {
         {"Plain ASCII 123", "Plain ASCII 123"},
         {"caf\xC3\xA9", "caf\xE9"},
-        {"\xE2\x82\xAC" "5", "\x80" "5"},               // euro sign is 0x80
-        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},     // curly quotes
+        {"\xE2\x82\xAC"
+         "5",
+         "\x80"
+         "5"},                                       // euro sign is 0x80
+        {"\xE2\x80\x9Cq\xE2\x80\x9D", "\x93q\x94"},  // curly quotes
         {"\xC3\xBF", "\xFF"},
     };
     for (const auto &c : cases) {
@@ -23,7 +29,10 @@ TEST(CodePage, RoundTripAndUnmappable)
         EXPECT_EQ(FromAnsi(c.ansi), s) << c.utf8;
     }
     // Characters outside the code page become one '?' each.
-    EXPECT_EQ(ToAnsi(QString::fromUtf8("a\xE4\xB8\xAD" "b\xF0\x9F\x98\x80" "c\xC5\x91")), "a?b?c?");
+    EXPECT_EQ(ToAnsi(QString::fromUtf8("a\xE4\xB8\xAD"
+                                       "b\xF0\x9F\x98\x80"
+                                       "c\xC5\x91")),
+              "a?b?c?");
     EXPECT_EQ(ToAnsi(QString()), "");
     EXPECT_EQ(FromAnsi(""), QString());
 }
@@ -46,4 +55,4 @@ TEST(CodePage, EveryByteDecodesAndBrokenInputIsSafe)
     EXPECT_EQ(ToAnsi(FromAnsi(withNul)), withNul);
 }
 
-} // namespace
+}  // namespace

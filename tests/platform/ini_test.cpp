@@ -55,31 +55,35 @@ TEST_F(IniTest, ReadRules)
              "Word=abc\r\n"
              "Float=1.5\r\n"
              "Huge=99999999999\r\n"
-             "Long=" + longValue + "\r\n"
-             "Text=caf\xC3\xA9\r\n"
-             "[ pen ]\r\n"
-             "Other=from duplicate section\r\n"
-             "[Spot]\r\n"
-             "; nothing here\r\n"
-             "[Option]\n"
-             "Eraser=0\n"
-             "Record=2\n"
-             "Bad=yes\n"
-             "Neg=-1");
+             "Long="
+                 + longValue
+                 + "\r\n"
+                   "Text=caf\xC3\xA9\r\n"
+                   "[ pen ]\r\n"
+                   "Other=from duplicate section\r\n"
+                   "[Spot]\r\n"
+                   "; nothing here\r\n"
+                   "[Option]\n"
+                   "Eraser=0\n"
+                   "Record=2\n"
+                   "Bad=yes\n"
+                   "Neg=-1");
     TIniFile ini(path());
 
-    struct StrCase { const char *section, *key, *expected; };
+    struct StrCase {
+        const char *section, *key, *expected;
+    };
     const StrCase strings[] = {
-        {"Pen", "Color", "255"},          // first occurrence wins, blanks trimmed
-        {"PEN", "COLOR", "255"},          // case-insensitive
+        {"Pen", "Color", "255"},  // first occurrence wins, blanks trimmed
+        {"PEN", "COLOR", "255"},  // case-insensitive
         {"pen", "Quoted", "  two blanks  "},
         {"Pen", "Single", "abc"},
-        {"Pen", "Mixed", "'abc\""},       // quotes only go in matching pairs
+        {"Pen", "Mixed", "'abc\""},  // quotes only go in matching pairs
         {"Pen", "Lone", "\""},
-        {"Pen", "Empty", ""},             // present but empty: not the default
+        {"Pen", "Empty", ""},  // present but empty: not the default
         {"Pen", "Blanks", ""},
         {"Pen", "Width", "7"},
-        {"Pen", "Other", "<def>"},        // the duplicate section is not read
+        {"Pen", "Other", "<def>"},  // the duplicate section is not read
         {"Pen", "NoEquals line", "<def>"},
         {"Pen", "; Comment", "<def>"},
         {"Pen", "orphan", "<def>"},
@@ -92,28 +96,25 @@ TEST_F(IniTest, ReadRules)
     EXPECT_EQ(ini.ReadString("Pen", "Long", {}), QString(2047, u'x'));
     EXPECT_EQ(ini.ReadString("Pen", "Text", {}), QString::fromUtf8("caf\xC3\xA9"));
 
-    struct IntCase { const char *section, *key; int def, expected; };
+    struct IntCase {
+        const char *section, *key;
+        int def, expected;
+    };
     const IntCase ints[] = {
-        {"Pen", "Color", -1, 255},
-        {"Pen", "Hex", -1, 31},
-        {"Pen", "Neg", 0, -12},
-        {"Pen", "Word", 42, 42},
-        {"Pen", "Float", 42, 42},
-        {"Pen", "Huge", 42, 42},
-        {"Pen", "Empty", 42, 42},
-        {"Pen", "Missing", 42, 42},
+        {"Pen", "Color", -1, 255}, {"Pen", "Hex", -1, 31},  {"Pen", "Neg", 0, -12},   {"Pen", "Word", 42, 42},
+        {"Pen", "Float", 42, 42},  {"Pen", "Huge", 42, 42}, {"Pen", "Empty", 42, 42}, {"Pen", "Missing", 42, 42},
     };
     for (const auto &c : ints)
         EXPECT_EQ(ini.ReadInteger(c.section, c.key, c.def), c.expected) << c.key;
 
-    struct BoolCase { const char *key; bool def, expected; };
+    struct BoolCase {
+        const char *key;
+        bool def, expected;
+    };
     const BoolCase bools[] = {
-        {"Eraser", true, false},
-        {"Record", false, true},  // any non-zero number
-        {"Neg", false, true},
-        {"Bad", true, true},      // not a number: the default
-        {"Bad", false, false},
-        {"Missing", true, true},
+        {"Eraser", true, false}, {"Record", false, true},  // any non-zero number
+        {"Neg", false, true},    {"Bad", true, true},      // not a number: the default
+        {"Bad", false, false},   {"Missing", true, true},
     };
     for (const auto &c : bools)
         EXPECT_EQ(ini.ReadBool("Option", c.key, c.def), c.expected) << c.key;
@@ -125,7 +126,9 @@ TEST_F(IniTest, ReadRules)
     EXPECT_FALSE(ini.SectionExists("Warp"));
     EXPECT_EQ(ini.Sections(), (QStringList{"Pen", "Spot", "Option"}));
     EXPECT_EQ(ini.ReadSection("option"), (QStringList{"Eraser", "Record", "Bad", "Neg"}));
-    EXPECT_EQ(ini.ReadSection("Pen").filter(QRegularExpression("^color$", QRegularExpression::CaseInsensitiveOption)).size(), 1);
+    EXPECT_EQ(
+        ini.ReadSection("Pen").filter(QRegularExpression("^color$", QRegularExpression::CaseInsensitiveOption)).size(),
+        1);
 }
 
 TEST_F(IniTest, MissingFileGivesDefaultsAndFirstWriteCreatesIt)
@@ -160,9 +163,9 @@ TEST_F(IniTest, WriteKeepsTheRestOfTheFile)
              "[pen]\n"
              "Color=99\n");
     TIniFile ini(path());
-    ini.WriteInteger("pen", "color", 7);        // replaces the first, keeps its spelling
-    ini.WriteInteger("Pen", "EraserSize", 30);  // added at the end of its section
-    ini.WriteString("Option", "Language", "0"); // new section at the end
+    ini.WriteInteger("pen", "color", 7);         // replaces the first, keeps its spelling
+    ini.WriteInteger("Pen", "EraserSize", 30);   // added at the end of its section
+    ini.WriteString("Option", "Language", "0");  // new section at the end
     ini.WriteString("Note", "LogoFile", "line1\nInjected=1");
     ASSERT_TRUE(ini.UpdateFile());
     EXPECT_EQ(ReadAll(path()),
@@ -234,14 +237,21 @@ TEST_F(IniTest, FileInTheCodePageIsWrittenBackInIt)
         QByteArray written;  // the whole file afterwards
     };
     const Case cases[] = {
-        {"N\xC3\xA9" "e", head + "Name=N\xE9" "e\r\n" + tail},  // fits: written in the code page
-        {"\xE6\x97\xA5", "[Folder]\r\nDocFolder=/srv/Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81\r\n"
-                          "Name=\xE6\x97\xA5\r\n[Gallery]\r\nUser=na\xC3\xAFve\r\n"},  // does not: all UTF-8
+        {"N\xC3\xA9"
+         "e",
+         head
+             + "Name=N\xE9"
+               "e\r\n"
+             + tail},  // fits: written in the code page
+        {"\xE6\x97\xA5",
+         "[Folder]\r\nDocFolder=/srv/Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81\r\n"
+         "Name=\xE6\x97\xA5\r\n[Gallery]\r\nUser=na\xC3\xAFve\r\n"},  // does not: all UTF-8
     };
     for (const Case &c : cases) {
         WriteAll(path(), head + tail);
         TIniFile ini(path());
-        EXPECT_EQ(ini.ReadString("Folder", "DocFolder", {}), QString::fromUtf8("/srv/Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81"));
+        EXPECT_EQ(ini.ReadString("Folder", "DocFolder", {}),
+                  QString::fromUtf8("/srv/Caf\xC3\xA9 \xE2\x82\xAC\xC2\x81"));
         ini.WriteString("Folder", "DocFolder", ini.ReadString("Folder", "DocFolder", {}));
         ini.WriteString("Folder", "Name", QString::fromUtf8(c.value));
         ASSERT_TRUE(ini.UpdateFile());
@@ -344,4 +354,4 @@ TEST_F(IniTest, FailedWriteIntoMissingFolderReportsFalse)
     EXPECT_FALSE(QFile::exists(dir.filePath("no")));
 }
 
-} // namespace
+}  // namespace

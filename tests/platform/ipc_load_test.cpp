@@ -89,7 +89,7 @@ void RaiseOwnFdLimit()
     ::setrlimit(RLIMIT_NOFILE, &rl);
 }
 
-} // namespace
+}  // namespace
 
 TEST(IpcLoad, BurstsOfUnfinishedFramesNeitherKillTheServerNorPileUpMemory)
 {
@@ -145,7 +145,8 @@ TEST(IpcLoad, RepliesNeverReadDoNotPileUp)
     // Sends pipelined for several seconds; not one reply is read.
     QByteArray batch;
     for (int i = 0; i < 2000; ++i)
-        batch += EncodeRequest({Kind::Send, scrivo::msg::HandleLocalId(h), WM_USER + 50, 1, 1, {}});  // no handler, no output
+        batch += EncodeRequest(
+            {Kind::Send, scrivo::msg::HandleLocalId(h), WM_USER + 50, 1, 1, {}});  // no handler, no output
     const int fd = RawConnect(pid);
     ASSERT_GE(fd, 0);
     QElapsedTimer t;

@@ -24,7 +24,8 @@ using namespace peertest;
 
 TEST(IpcProcess, CopyDataPathReachesTheFirstInstance)
 {
-    Peer peer(Window(QStringLiteral("TfrmCanvas"), QStringLiteral("Scrivo")) << QStringLiteral("--exit-after-copydata"));
+    Peer peer(Window(QStringLiteral("TfrmCanvas"), QStringLiteral("Scrivo"))
+              << QStringLiteral("--exit-after-copydata"));
     const HWND expected = peer.Ready();
     ASSERT_NE(expected, 0u);
 
@@ -69,11 +70,10 @@ TEST(IpcProcess, PostedMessagesArriveInOrderWithTheirParameters)
     EXPECT_FALSE(PostMessage(h, WM_COPYDATA, 0, 0));
     EXPECT_TRUE(PostMessage(h, WM_USER + 99, 0, 0));
     ASSERT_TRUE(peer.Finished());
-    EXPECT_EQ(peer.lines, (QStringList{QStringLiteral("READY %1").arg(h),
-                                       QStringLiteral("MSG 1025 1234605616436508552 -42"),
-                                       QStringLiteral("MSG 1026 1 2"),
-                                       QStringLiteral("MSG 1027 18446744073709551615 -1"),
-                                       QStringLiteral("BYE")}));
+    EXPECT_EQ(peer.lines,
+              (QStringList{QStringLiteral("READY %1").arg(h), QStringLiteral("MSG 1025 1234605616436508552 -42"),
+                           QStringLiteral("MSG 1026 1 2"), QStringLiteral("MSG 1027 18446744073709551615 -1"),
+                           QStringLiteral("BYE")}));
     EXPECT_FALSE(PostMessage(h, WM_USER + 1, 0, 0));
 }
 

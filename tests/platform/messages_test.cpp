@@ -36,7 +36,7 @@ struct Recorder {
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST(Messages, HandleLayoutCarriesProcessAndLocalId)
 {

@@ -1,11 +1,11 @@
 // Owners of C handles and of the top-level forms.
 #include <QStringList>
 #include <algorithm>
-#include <string>
-#include <vector>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "platform/form.h"
 #include "platform/form_owner.h"
@@ -88,4 +88,4 @@ TEST(FormOwner, DestroysInReverseOrderAndClearsTheGlobalPointers)
     EXPECT_EQ(owner.Count(), 0);
 }
 
-} // namespace
+}  // namespace

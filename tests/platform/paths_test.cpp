@@ -160,7 +160,10 @@ TEST_F(PathsTest, FolderOfAnotherOwnerIsRefused)
 
 TEST(Paths, IsInside)
 {
-    struct Case { QString path, base; bool inside; };
+    struct Case {
+        QString path, base;
+        bool inside;
+    };
     const Case cases[] = {
         {"/tmp/b/x", "/tmp/b", true},
         {"/tmp/b/x", "/tmp/b/", true},
@@ -184,7 +187,10 @@ TEST(Paths, IsInside)
 
 TEST(Paths, IsPlainName)
 {
-    struct Case { QString name; bool plain; };
+    struct Case {
+        QString name;
+        bool plain;
+    };
     const Case cases[] = {
         {"Page1.png", true},
         {".hidden", true},
@@ -204,4 +210,4 @@ TEST(Paths, IsPlainName)
         EXPECT_EQ(paths::IsPlainName(c.name), c.plain) << c.name.toStdString();
 }
 
-} // namespace
+}  // namespace

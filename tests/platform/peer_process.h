@@ -75,4 +75,4 @@ public:
 
 inline QStringList Window(const QString &cls, const QString &title) { return {QStringLiteral("window"), cls, title}; }
 
-} // namespace peertest
+}  // namespace peertest

@@ -53,6 +53,7 @@ TEST(Resources, EveryListedPictureLoadsAtItsSize)
 
 TEST(Resources, PicturesOfTheBoardStartUp)
 {
+    // clang-format off
     const char *const names[] = {
         "Logo1", "Logo2", "splash", "topbottom_bg", "leftright_bg", "addnote", "AddNote_over", "AddNote_Down",
         "winmode", "winmode_over", "winmode_Down", "eraserall", "eraserall_over", "eraserall_Down",
@@ -63,6 +64,7 @@ TEST(Resources, PicturesOfTheBoardStartUp)
         "viewvideo_over", "viewvideo_disable", "viewvideo_Down", "b", "b_over", "b_down", "ERASERALL_down",
         "ERASERAREA", "ERASERAREA_over", "ERASERAREA_down", "CR_DotPEN", "CR_Rotate", "CR_ERASER1",
         "CR_ERASER2", "CR_ERASER3", "floatmenu_bg", "subfloat_bg"};
+    // clang-format on
     for (const char *n : names)
         EXPECT_TRUE(res::HasPicture(n)) << n;
 }
@@ -119,14 +121,13 @@ int DifferentPixels(const QImage &a, const QImage &b)
 
 TEST(Resources, StatesLookDifferent)
 {
-    struct Set { const char *normal, *hover, *pressed, *disabled; };
+    struct Set {
+        const char *normal, *hover, *pressed, *disabled;
+    };
     const Set sets[] = {
-        {"AddNote", "AddNote_Over", "AddNote_Down", "AddNote_dis"},
-        {"Red", "Red_Over", "Red_Down", "Red_dis"},
-        {"FREEPEN", "FREEPEN_Over", "FREEPEN_Down", "FREEPEN_dis"},
-        {"undo", "undo_over", "undo_Down", "undo_disable"},
-        {"play_normal", "play_over", "play_down", "play_disable"},
-        {"b", "b_over", "b_down", nullptr},
+        {"AddNote", "AddNote_Over", "AddNote_Down", "AddNote_dis"}, {"Red", "Red_Over", "Red_Down", "Red_dis"},
+        {"FREEPEN", "FREEPEN_Over", "FREEPEN_Down", "FREEPEN_dis"}, {"undo", "undo_over", "undo_Down", "undo_disable"},
+        {"play_normal", "play_over", "play_down", "play_disable"},  {"b", "b_over", "b_down", nullptr},
         {"f_prev", nullptr, "f_prev_down", "f_prev_disable"},
     };
     for (const auto &s : sets) {
@@ -155,9 +156,15 @@ TEST(Resources, StatesLookDifferent)
 
 TEST(Resources, ColourButtonsShowTheirColour)
 {
-    struct Case { const char *name; QColor colour; };
-    const Case cases[] = {{"Red", QColor(255, 0, 0)}, {"Navy", QColor(0, 0, 128)}, {"Lime", QColor(0, 255, 0)},
-                          {"WHITE", QColor(255, 255, 255)}, {"f_s_yellow", QColor(255, 255, 0)}};
+    struct Case {
+        const char *name;
+        QColor colour;
+    };
+    const Case cases[] = {{"Red", QColor(255, 0, 0)},
+                          {"Navy", QColor(0, 0, 128)},
+                          {"Lime", QColor(0, 255, 0)},
+                          {"WHITE", QColor(255, 255, 255)},
+                          {"f_s_yellow", QColor(255, 255, 0)}};
     for (const auto &c : cases) {
         const QImage img = res::LoadPng(c.name);
         const QColor centre = img.pixelColor(img.width() / 2, img.height() / 2);
@@ -179,4 +186,4 @@ TEST(Resources, RingBackgroundsAreShaped)
     EXPECT_EQ(sub.pixel(sub.width() / 2, sub.height() / 2), sub.pixel(0, 0));  // the main ring shows through
 }
 
-} // namespace
+}  // namespace

@@ -28,12 +28,38 @@ TEST(MainMenu, BoardAndRingShowTheSameItemsButTheRingHasNoSwapMode)
     board.BuildMainMenu(&boardMenu, true);
     ring.BuildMainMenu(&ringMenu, false);
 
-    const QStringList expected = {
-        "mnuNew", "mnuOpen", "mnuSave", "mnuSaveas", "-", "mnuSaveNote", "mnuPrintNote", "-",
-        "mnuTools", "  mnuVk", "  mnuSpotlight", "  mnuWarpScreen",
-        "mnuPosition", "  mnuLeft", "  mnuRight", "  mnuTop", "  mnuBottom", "  -", "  mnuFloating",
-        "mnuSwapMode", "mnuMultiUser", "  mnuMultiUser2", "  mnuMultiUser3", "  mnuMultiUser4",
-        "mnuGesture", "N8", "mnuSendFile", "-", "mnuConfig", "mnuLanguage", "-", "mnuClose"};
+    const QStringList expected = {"mnuNew",
+                                  "mnuOpen",
+                                  "mnuSave",
+                                  "mnuSaveas",
+                                  "-",
+                                  "mnuSaveNote",
+                                  "mnuPrintNote",
+                                  "-",
+                                  "mnuTools",
+                                  "  mnuVk",
+                                  "  mnuSpotlight",
+                                  "  mnuWarpScreen",
+                                  "mnuPosition",
+                                  "  mnuLeft",
+                                  "  mnuRight",
+                                  "  mnuTop",
+                                  "  mnuBottom",
+                                  "  -",
+                                  "  mnuFloating",
+                                  "mnuSwapMode",
+                                  "mnuMultiUser",
+                                  "  mnuMultiUser2",
+                                  "  mnuMultiUser3",
+                                  "  mnuMultiUser4",
+                                  "mnuGesture",
+                                  "N8",
+                                  "mnuSendFile",
+                                  "-",
+                                  "mnuConfig",
+                                  "mnuLanguage",
+                                  "-",
+                                  "mnuClose"};
     EXPECT_EQ(Layout(&boardMenu), expected);
     QStringList withoutSwap = expected;
     withoutSwap.removeAll("mnuSwapMode");
@@ -70,7 +96,7 @@ TEST(MainMenu, CaptionsComeFromTheMenuTextsAndShowTheUploadItem)
     const struct {
         QAction *Item;
         int Key;
-    } cases[] = {{board.mnuNew, 800},      {board.mnuVk, 8062},         {board.mnuSpotlight, 8061},
+    } cases[] = {{board.mnuNew, 800},      {board.mnuVk, 8062},        {board.mnuSpotlight, 8061},
                  {board.mnuSwapMode, 808}, {board.mnuMultiUser4, 816}, {board.mnuClose, 811}};
     for (const auto &c : cases)
         EXPECT_EQ(c.Item->text(), LangText("Menu", c.Key)) << c.Key;
@@ -80,4 +106,4 @@ TEST(MainMenu, CaptionsComeFromTheMenuTextsAndShowTheUploadItem)
     EXPECT_EQ(board.LanguageItems.front()->text(), QString::fromUtf8("한국어"));  // native captions stay
 }
 
-} // namespace
+}  // namespace

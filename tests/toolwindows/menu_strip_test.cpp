@@ -53,8 +53,8 @@ TEST_F(MenuStrip, ColourStripOpensUpwardsFromABottomBar)
     EXPECT_EQ(bottom->geometry(), QRect(0, 544, 40, 36));
     EXPECT_EQ(bottom->Tag, 1);
     EXPECT_EQ(bottom->Hint(), LangText("Hint", 905));
-    EXPECT_EQ(bottom->NormalPicture().toImage(), scrivo::res::LoadPng("BLACK").convertToFormat(
-                                                     bottom->NormalPicture().toImage().format()));
+    EXPECT_EQ(bottom->NormalPicture().toImage(),
+              scrivo::res::LoadPng("BLACK").convertToFormat(bottom->NormalPicture().toImage().format()));
     EXPECT_EQ(strip->Btns[0]->Tag, 16);  // white at the top
     EXPECT_EQ(strip->Btns[0]->geometry().top(), 4);
 
@@ -191,4 +191,4 @@ TEST(PngImageButton, ShowsThePictureOfItsState)
     EXPECT_EQ(colour(), QColor(Qt::gray));
 }
 
-} // namespace
+}  // namespace
