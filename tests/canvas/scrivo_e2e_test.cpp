@@ -20,21 +20,7 @@
 namespace {
 
 const QString kBin = QStringLiteral(SCRIVO_BIN_DIR "/Scrivo");
-
-// Waits until cond holds, letting events run; false after timeoutMs.
-template <class F>
-bool WaitFor(F cond, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-        QThread::msleep(50);
-    }
-    return true;
-}
+using testenv::WaitFor;
 
 class ScrivoProgram : public ::testing::Test {
 protected:

@@ -20,20 +20,7 @@
 namespace {
 
 const QString kBin = QStringLiteral(SCRIVO_BIN_DIR "/Scrivo");
-
-template <class F>
-bool WaitFor(F cond, int timeoutMs = 30000)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!cond()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
+using testenv::WaitFor;
 
 // User plus system CPU time of a process in clock ticks, from /proc/<pid>/stat.
 qint64 CpuTicks(qint64 pid)

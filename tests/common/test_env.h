@@ -1,8 +1,26 @@
 #pragma once
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QString>
+#include <QThread>
 
 namespace testenv {
 // Points HOME and the XDG folders at a fresh private folder, so tests never
 // touch the user's real settings. Returns that folder.
 QString isolateHome();
+
+// Waits until cond holds, letting events run; false after timeoutMs.
+template <class F>
+bool WaitFor(F cond, int timeoutMs = 30000, int stepMs = 20)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, stepMs);
+        QThread::msleep(stepMs);
+    }
+    return true;
 }
+}  // namespace testenv
