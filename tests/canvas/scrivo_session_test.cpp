@@ -12,6 +12,8 @@
 
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "foundation/messages_ids.h"
 #include "platform/form.h"
 #include "platform/single_instance.h"
@@ -256,6 +258,19 @@ TEST_F(ScrivoRun, HungPeersHoldNeitherStartNorClose)
 {
     if (!NeedsX())
         GTEST_SKIP() << "needs an X display";
+    // Start and close times of the board, in ms.
+    auto startAndClose = [&]() -> std::pair<qint64, qint64> {
+        QElapsedTimer t;
+        t.start();
+        const HWND h = StartBoard();
+        EXPECT_NE(h, 0u);
+        const qint64 started = t.restart();
+        SendMessage(h, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(Finish(board));
+        return {started, t.elapsed()};
+    };
+    const auto [baseStart, baseClose] = startAndClose();
+
     QProcessEnvironment e = env;
     e.insert("QT_QPA_PLATFORM", "offscreen");
     std::vector<std::unique_ptr<QProcess>> hung;
@@ -265,15 +280,13 @@ TEST_F(ScrivoRun, HungPeersHoldNeitherStartNorClose)
         Start(p, e, {"window", "THung", "Sarno2", "--hang"}, SCRIVO_BIN_DIR "/ipc_peer");
         ASSERT_TRUE(WaitFor([&] { return p.canReadLine(); }));
     }
-    QElapsedTimer t;
-    t.start();
-    const HWND h = StartBoard();
-    ASSERT_NE(h, 0u);
-    EXPECT_LT(t.elapsed(), 12000);
-    t.restart();
-    SendMessage(h, WM_CLOSE, 0, 0);
-    ASSERT_TRUE(Finish(board));
-    EXPECT_LT(t.elapsed(), 2500);
+    const auto [hungStart, hungClose] = startAndClose();
+    std::printf("start %lld ms, close %lld ms; with three hung peers: start %lld ms, close %lld ms\n",
+                static_cast<long long>(baseStart), static_cast<long long>(baseClose), static_cast<long long>(hungStart),
+                static_cast<long long>(hungClose));
+    // Asking each hung peer in turn cost 5 s apiece at both ends.
+    EXPECT_LT(hungStart - baseStart, 2000);
+    EXPECT_LT(hungClose - baseClose, 2000);
     EXPECT_TRUE(QFile::exists(home + "/Documents/Scrivo/Config.ini"));
     for (auto &p : hung) {
         p->kill();
