@@ -21,22 +21,22 @@ TFloatRing::TFloatRing(const QString &className, int size, const char *backgroun
     ApplyLanguageFont(this);
 }
 
-TPngImageButton *TFloatRing::AddButton(const TRingButton &spec)
+TPngImageButton *TFloatRing::AddButton(const TRingButton &row)
 {
     auto *b = new TPngImageButton(this);
-    b->setObjectName(QString::fromLatin1(spec.Name));
-    b->Tag = spec.Tag;
-    if (spec.Picture) {
-        const QString normal = QString::fromLatin1(spec.Picture);
-        const QString down = spec.Pressed ? QString::fromLatin1(spec.Pressed) : normal + QStringLiteral("_down");
-        b->LoadPictures(normal, down, down, spec.Disabled ? QString::fromLatin1(spec.Disabled) : QString());
+    b->setObjectName(QString::fromLatin1(row.Name));
+    b->Tag = row.Tag;
+    if (row.Picture) {
+        const QString normal = QString::fromLatin1(row.Picture);
+        const QString down = row.Pressed ? QString::fromLatin1(row.Pressed) : normal + QStringLiteral("_down");
+        b->LoadPictures(normal, down, down, row.Disabled ? QString::fromLatin1(row.Disabled) : QString());
     }
     const QSize sz = b->NormalPicture().isNull() ? QSize(27, 27) : b->NormalPicture().size();
-    b->setGeometry(spec.Left, spec.Top, sz.width(), sz.height());
+    b->setGeometry(row.Left, row.Top, sz.width(), sz.height());
     buttons_.push_back(b);
-    if (spec.HintKey) {
-        hints_.push_back({b, spec.HintSection, spec.HintKey});
-        b->SetHint(LangText(spec.HintSection, spec.HintKey));
+    if (row.HintKey) {
+        hints_.push_back({b, row.HintSection, row.HintKey});
+        b->SetHint(LangText(row.HintSection, row.HintKey));
     }
     return b;
 }

@@ -30,7 +30,7 @@ protected:
         const char *HintSection = "Hint";
         int HintKey = 0;  // 0: no hint
     };
-    TPngImageButton *AddButton(const TRingButton &spec);
+    TPngImageButton *AddButton(const TRingButton &row);
 
 private:
     struct HintRef {
