@@ -301,6 +301,8 @@ bool TfrmCanvas::WMTouch(QTouchEvent &e)
             released.push_back(tp.id());  // freed whatever the tool
             if (handled && slot >= 0)
                 TouchUp(P, slot);
+            if (slot >= 0 && FToolPosition != fpMulti)
+                TouchDrawing[size_t(slot)] = false;
         } else if (handled && tp.state() == QEventPoint::Pressed) {
             TouchDown(P, tp.id());
         } else if (handled && tp.state() == QEventPoint::Updated && slot >= 0) {
@@ -314,8 +316,10 @@ bool TfrmCanvas::WMTouch(QTouchEvent &e)
 
 int TfrmCanvas::TouchDown(TPoint P, int Id)
 {
-    bMouseDrawing = false;  // a mouse stroke in progress is abandoned
-    TouchDrawing[0] = false;
+    if (bMouseDrawing) {  // a mouse stroke in progress is abandoned, without its up
+        bMouseDrawing = false;
+        TouchDrawing[0] = false;
+    }
     const auto free = std::find(VTouchIndex.begin(), VTouchIndex.end(), -1);
     if (free == VTouchIndex.end())
         return -1;  // all ten slots taken
