@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QScrollBar>
 #include <QTest>
 #include <QTouchEvent>
 #include <gtest/gtest.h>
@@ -142,6 +143,19 @@ TEST_F(PointerInput, DevicePenMessagesDrawOnTheirOwnSlot)
     EXPECT_FALSE(TouchDrawing[2]);
     Pen(2, {260, 300}, Move);
     EXPECT_EQ(LastPoints[2], (TPoint{200, 300}));
+
+    // Zoomed: pen points are screen points shifted by the scroll positions, and
+    // pen 0 over the scroll bars is ignored.
+    c->SetZoom(5);
+    QApplication::processEvents();
+    c->ScrollBox1->horizontalScrollBar()->setValue(100);
+    c->ScrollBox1->verticalScrollBar()->setValue(40);
+    Pen(0, {Screen().width() - 10, 300}, Down);
+    EXPECT_FALSE(TouchDrawing[0]);
+    Pen(0, {200, 300}, Down);
+    EXPECT_TRUE(TouchDrawing[0]);
+    EXPECT_EQ(LastPoints[0], (TPoint{300, 340}));
+    Pen(0, {200, 300}, Up);
 }
 
 TEST_F(PointerInput, DeviceBusyHoldsBackTheMouseStrokes)
