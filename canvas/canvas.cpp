@@ -48,6 +48,7 @@ TBoardPaintBox::TBoardPaintBox(TfrmCanvas *canvas, QWidget *parent) : QWidget(pa
 {
     setObjectName(QStringLiteral("pb"));
     setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_AcceptTouchEvents);  // WMTouch decides which contacts it takes
 }
 
 void TBoardPaintBox::paintEvent(QPaintEvent *e)

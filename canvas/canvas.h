@@ -20,6 +20,7 @@
 #include "toolwindows/main_menu.h"
 #include "toolwindows/png_button.h"
 
+class QTouchEvent;
 class TfrmCanvas;
 class TVideoCap;
 class TTabletPen;
@@ -32,9 +33,20 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    bool event(QEvent *e) override;  // touch events go to WMTouch
 
 private:
     TfrmCanvas *canvas_ = nullptr;
+};
+
+// The buttons held during a mouse event, and whether the system made the
+// event from a touch contact.
+struct TShiftState {
+    Qt::MouseButtons Buttons;
+    bool Touch = false;
 };
 
 // What WriteConfig takes from the canvas besides Info and the globals.
@@ -218,9 +230,59 @@ public:
     void SetFormFloat();
     void UnSetFormFloat();
 
-    // --- board, pages and document ---
+    // --- board bitmaps and zoom (canvas_board.cpp) ---
+    QRect BoardRect;  // the board at 100 %: (0, 0, width, height)
+    TEventKind SavedEventKind = ekNone;
+    // Zoom command: 1 in, 2 out, 3 rectangle tool, 4 100 %, 5/6/7 200/300/400 %;
+    // other values only reload the hints.
+    void SetZoom(int Kind);
+    // True when a board bitmap for factor s can be had (see IsCorrectZoom's body for the caps).
+    bool IsCorrectZoom(float s) const;
     void CreateBoardBitmaps();
+    // Sizes MemBMP to the area the tool bar leaves free, times BGScale. NoteBColor is not used.
+    void SetMemBmp(uint32_t NoteBColor);
+    // The per-slot drawing objects are bound to MemBMP: every stroke in progress
+    // is ended. The stroke renderers join here once they exist.
+    void ResetSlotRenderers();
+    // Ends every slot's stroke in progress (its up at its last point) while the
+    // board bitmap it draws on is still the current one. Called before MemBMP is
+    // resized, replaced or freed.
+    void EndSlotStrokes();
+    // R in board units (100 %); copies that area of MemBMP to the window.
     void RefreshRect(const QRect &r);
+    // Copies the visible area to the window (Immediate: at once).
+    void UpdateCanvas(bool Redraw, bool Immediate);
+    int HScrollPos() const;
+    int VScrollPos() const;
+    // The scroll ranges: the size the scroll box scrolls over.
+    int HorzScrollRange() const;
+    int VertScrollRange() const;
+
+    // --- pointer input (canvas_input.cpp) ---
+    // X, Y in paint-box (board) pixels.
+    void pbMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    void pbMouseMove(TShiftState Shift, int X, int Y);
+    void pbMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
+    // Touch contacts on the paint box; false when the event is passed on (mouse synthesis).
+    bool WMTouch(QTouchEvent &e);
+    // WM_DEVICE_PENn: wParam the screen point (X high word, Y low word), lParam the action.
+    void WMDevicePen(int Pen, TMessage &m);
+    // Action 50 down, 10 move, 60 up; only the drawing kinds act.
+    void PointerDispatch(TPoint P, int Action, int Slot);
+    void PointerDispatchMulti(TPoint P, int Action, int Slot);
+    void AddRect_Move(int X, int Y);
+    // Stroke operations of the tools (X, Y board pixels).
+    void PenDown(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
+    void PenMove(int X, int Y, TEventKind Kind, int Slot);
+    void PenUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth);
+    void BrushDown(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
+    void BrushMove(int X, int Y, TEventKind Kind, int Slot);
+    void BrushUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth);
+    void ShapeDown(int X, int Y, TEventKind Kind, int Slot);
+    void ShapeMove(int X, int Y, TEventKind Kind, int Slot);
+    void ShapeUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
+
+    // --- board, pages and document ---
     void PrepareNew(const QString &Filename);
     void LoadNote(int Kind);
     void ClearList();
@@ -241,6 +303,28 @@ private:
     void SetFixedButtonHints();
     void FirstShowSteps();
     void FinishFirstShow();
+    // zoom steps (canvas_board.cpp)
+    void ApplyZoom();
+    void RecordZoomEvent();
+    void DisableLayoutMenus();
+    void EnableLayoutMenus();
+    void ReloadHints();
+    void ZoomIn();
+    void ZoomOut();
+    void SetScrollRanges(int h, int v);
+    // pointer input helpers (canvas_input.cpp)
+    void RegisterInputHandlers();
+    bool MouseBlocked() const;
+    void MouseToolDown(int X, int Y);
+    void MouseToolUp(int X, int Y);
+    void StrokeDown(TPoint P, TEventKind Kind, int Slot);
+    void StrokeMove(TPoint P, TEventKind Kind, int Slot);
+    void StrokeUp(TPoint P, TEventKind Kind, int Slot);
+    void EndSlotStroke(int Slot);
+    int TouchDown(TPoint P, int Id);
+    void TouchMove(TPoint P, int Slot);
+    void TouchUp(TPoint P, int Slot);
+    void TouchCancel();
 
     TToolPosition FToolPosition = fpNone;
     int FCurrNote = 0;

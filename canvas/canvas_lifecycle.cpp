@@ -278,6 +278,7 @@ void TfrmCanvas::FormClose()
 void TfrmCanvas::CanvasTeardown()
 {
     AnnounceBoardWindow(FindSiblingPointerWindow());
+    EndSlotStrokes();
     MemBMP = QImage();
     BackBmp = QImage();
     ClearList();

@@ -23,6 +23,7 @@ void TfrmCanvas::RegisterMessageHandlers()
         UpdateAccepted = true;
         close();
     });
+    RegisterInputHandlers();
 }
 
 void TfrmCanvas::WMCopyData(TMessage &m)

@@ -52,6 +52,8 @@ constexpr int EventKindCount = 33;
 
 // Kinds 2..11 have a detail that can be selected, transformed and redrawn.
 inline bool IsDrawableKind(TEventKind k) { return k >= ekImage && k <= ekEArrow; }
+// Kinds 3..11 are the tools touch contacts and device pens draw with.
+inline bool IsDrawingKind(TEventKind k) { return k >= ekFree && k <= ekEArrow; }
 
 enum TMouseBtn : uint8_t { mobNone, mobDown, mobMove, mobUp };
 enum TPenTransparency : uint8_t { ptNormal, ptLight };
@@ -182,6 +184,11 @@ struct TModelGlobals {
     std::array<int, SlotCount> AutoPenColors{};
     TPoint LastErasePoint;
     int EraserSizeInUse = 0;
+    // Pointer stroke state: where each slot's stroke went down and its latest
+    // point (board pixels); DeviceBusy while the pointer-device software draws.
+    std::array<TPoint, SlotCount> DownPoints{};
+    std::array<TPoint, SlotCount> LastPoints{};
+    bool DeviceBusy = false;
     // Strokes drawn in desktop mode; filled by the desktop window.
     TObjectList<TEventMaster> DeskEventMasters;
     TObjectList<TEventDetail> DeskEventDetails;
@@ -205,6 +212,9 @@ extern TObjectList<TSelEMInfo> &SelEMList;
 extern std::array<int, SlotCount> &AutoPenColors;
 extern TPoint &LastErasePoint;
 extern int &EraserSizeInUse;
+extern std::array<TPoint, SlotCount> &DownPoints;
+extern std::array<TPoint, SlotCount> &LastPoints;
+extern bool &DeviceBusy;
 extern TObjectList<TEventMaster> &DeskEventMasters;
 extern TObjectList<TEventDetail> &DeskEventDetails;
 extern TObjectList<TFreePenPoints> &DeskPenPoints;

@@ -1,0 +1,400 @@
+// Pointer input of the board: the mouse on the paint box (slot 0), touch
+// contacts (slots taken in VTouchIndex), the device pens (pen n on slot n)
+// and their busy messages, and the routing of down (50), move (10) and
+// up (60) to the stroke operations of the tool in force.
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTouchEvent>
+
+#include "canvas/canvas.h"
+#include "foundation/messages_ids.h"
+#include "platform/rounding.h"
+#include "platform/trace.h"
+#include "toolwindows/float_main.h"
+
+namespace {
+
+constexpr int ActDown = 50;
+constexpr int ActMove = 10;
+constexpr int ActUp = 60;
+
+TShiftState ShiftOf(const QMouseEvent *e)
+{
+    return {.Buttons = e->buttons(), .Touch = e->deviceType() == QInputDevice::DeviceType::TouchScreen};
+}
+
+QPoint BoardPoint(const QPointF &p) { return {scrivo::RoundHalfEven(p.x()), scrivo::RoundHalfEven(p.y())}; }
+
+}  // namespace
+
+// --- paint box events ---
+
+void TBoardPaintBox::mousePressEvent(QMouseEvent *e)
+{
+    const QPoint p = BoardPoint(e->position());
+    canvas_->pbMouseDown(e->button(), ShiftOf(e), p.x(), p.y());
+}
+
+void TBoardPaintBox::mouseMoveEvent(QMouseEvent *e)
+{
+    const QPoint p = BoardPoint(e->position());
+    canvas_->pbMouseMove(ShiftOf(e), p.x(), p.y());
+}
+
+void TBoardPaintBox::mouseReleaseEvent(QMouseEvent *e)
+{
+    const QPoint p = BoardPoint(e->position());
+    canvas_->pbMouseUp(e->button(), ShiftOf(e), p.x(), p.y());
+}
+
+bool TBoardPaintBox::event(QEvent *e)
+{
+    switch (e->type()) {
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: {
+        const bool handled = canvas_->WMTouch(*static_cast<QTouchEvent *>(e));
+        e->setAccepted(handled);
+        return handled;
+    }
+    default: return QWidget::event(e);
+    }
+}
+
+// --- messages ---
+
+void TfrmCanvas::RegisterInputHandlers()
+{
+    for (int pen = 0; pen < SlotCount; ++pen)
+        OnMessage(DevicePenMessage(pen), [this, pen](TMessage &m) { WMDevicePen(pen, m); });
+    for (UINT on : {WM_DEVICE_BUSY_ON, WM_DEVICE_BUSY_ON_ALT})
+        OnMessage(on, [](TMessage &) { DeviceBusy = true; });
+    for (UINT off : {WM_DEVICE_BUSY_OFF, WM_DEVICE_BUSY_OFF_ALT})
+        OnMessage(off, [](TMessage &) { DeviceBusy = false; });
+}
+
+void TfrmCanvas::WMDevicePen(int Pen, TMessage &m)
+{
+    const int X = int((m.WParam >> 16) & 0xFFFF);
+    const int Y = int(m.WParam & 0xFFFF);
+    const int action = int(m.LParam);
+    const QWidget *under = QApplication::widgetAt(X, Y);
+    if (!under || (under != ScrollBox1 && !ScrollBox1->isAncestorOf(under))) {
+        TouchDrawing[size_t(Pen)] = false;
+        return;
+    }
+    if (Pen == 0) {
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        if (ScrollBox1->verticalScrollBar()->isVisible() && X >= screen.width() - 20)
+            return;
+        if (ScrollBox1->horizontalScrollBar()->isVisible() && Y >= screen.height() - 20)
+            return;
+    }
+    const TPoint P{X + HScrollPos(), Y + VScrollPos()};
+    const bool multi = FToolPosition == fpMulti;
+    if (Pen == 0)
+        multi ? PointerDispatchMulti(P, action, 0) : PointerDispatch(P, action, 0);
+    else if (Pen <= 3 && multi)
+        PointerDispatchMulti(P, action, Pen);
+    else if (!multi && !Info.MultiInputMode)
+        PointerDispatch(P, action, Pen);
+}
+
+// --- routing ---
+
+void TfrmCanvas::StrokeDown(TPoint P, TEventKind Kind, int Slot)
+{
+    if (Kind == ekFree || Kind == ekSmartFigure)
+        PenDown(P.X, P.Y, Kind, Slot, CurrentPenWidth, FPenColor);
+    else if (Kind == ekBrush)
+        BrushDown(P.X, P.Y, Kind, Slot, CurrentPenWidth, FPenColor);
+    else if (Kind >= ekLine && Kind <= ekEArrow)
+        ShapeDown(P.X, P.Y, Kind, Slot);
+}
+
+void TfrmCanvas::StrokeMove(TPoint P, TEventKind Kind, int Slot)
+{
+    if (Kind == ekFree || Kind == ekSmartFigure)
+        PenMove(P.X, P.Y, Kind, Slot);
+    else if (Kind == ekBrush)
+        BrushMove(P.X, P.Y, Kind, Slot);
+    else if (Kind >= ekLine && Kind <= ekEArrow)
+        ShapeMove(P.X, P.Y, Kind, Slot);
+}
+
+void TfrmCanvas::StrokeUp(TPoint P, TEventKind Kind, int Slot)
+{
+    if (Kind == ekFree || Kind == ekSmartFigure)
+        PenUp(P.X, P.Y, Kind, Slot, CurrentPenWidth);
+    else if (Kind == ekBrush)
+        BrushUp(P.X, P.Y, Kind, Slot, CurrentPenWidth);
+    else if (Kind >= ekLine && Kind <= ekEArrow)
+        ShapeUp(P.X, P.Y, Kind, Slot, CurrentPenWidth, FPenColor);
+}
+
+void TfrmCanvas::PointerDispatch(TPoint P, int Action, int Slot)
+{
+    if (!IsDrawingKind(FEventKind) || Slot < 0 || Slot >= SlotCount)
+        return;
+    bool &drawing = TouchDrawing[size_t(Slot)];
+    if (Action == ActDown) {
+        StrokeDown(P, FEventKind, Slot);
+        drawing = true;
+    } else if (Action == ActMove && drawing) {
+        StrokeMove(P, FEventKind, Slot);
+    } else if (Action == ActUp && drawing) {
+        StrokeUp(P, FEventKind, Slot);
+        drawing = false;
+    }
+}
+
+// The users' zones and panels come with the multi-user layout.
+void TfrmCanvas::PointerDispatchMulti(TPoint, int, int) {}
+
+void TfrmCanvas::EndSlotStroke(int Slot)
+{
+    bool &drawing = TouchDrawing[size_t(Slot)];
+    if (!drawing)
+        return;
+    if (IsDrawingKind(FEventKind) || FEventKind == ekSmartFigure) {
+        scrivo::Trace("input", QStringLiteral("slot %1: stroke ended before the board bitmap changes").arg(Slot));
+        StrokeUp(LastPoints[size_t(Slot)], FEventKind, Slot);
+    }
+    drawing = false;
+}
+
+// --- mouse ---
+
+bool TfrmCanvas::MouseBlocked() const
+{
+    if (tmrGesture->isActive())
+        return true;
+    return std::any_of(VTouchIndex.begin(), VTouchIndex.begin() + 9, [](int id) { return id != -1; });
+}
+
+void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (MouseBlocked())
+        return;
+    if (Button == Qt::RightButton) {
+        DeviceBusy = false;
+        pbMouseUp(Qt::LeftButton, {.Buttons = Qt::LeftButton}, X, Y);
+    }
+    if (FToolPosition == fpMulti) {
+        if (DeviceBusy)
+            return;
+        bMouseDrawing = true;
+        PointerDispatchMulti({X, Y}, ActDown, 0);
+        return;
+    }
+    if ((Shift.Buttons & Qt::LeftButton) || Shift.Touch || Button == Qt::LeftButton)
+        MouseToolDown(X, Y);
+    else if (Shift.Buttons & Qt::RightButton)
+        mnuPopup->popup(QCursor::pos());
+}
+
+void TfrmCanvas::MouseToolDown(int X, int Y)
+{
+    DownPoints[0] = {X, Y};
+    if (FRecState != rcRecording) {
+        DocState.Modified = true;
+        mnuSave->setEnabled(true);
+        if (frmFloatMain)
+            frmFloatMain->mnuSave->setEnabled(true);
+    }
+    TouchDrawing[0] = true;
+    bMouseDrawing = true;
+    const TEventKind k = FEventKind;
+    if (k == ekFree || k == ekSmartFigure || k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
+        if (!DeviceBusy)
+            StrokeDown({X, Y}, k, 0);
+    } else if (k == ekSelect || k == ekAreaEraser || k == ekZoomRect) {
+        LastPoints[0] = {X, Y};  // where the rubber band starts
+    }
+}
+
+void TfrmCanvas::pbMouseMove(TShiftState Shift, int X, int Y)
+{
+    if (MouseBlocked())
+        return;
+    if (FToolPosition == fpMulti) {
+        if (!DeviceBusy)
+            PointerDispatchMulti({X, Y}, ActMove, 0);
+        return;
+    }
+    if (!((Shift.Buttons & Qt::LeftButton) || Shift.Touch) || !TouchDrawing[0])
+        return;
+    const TEventKind k = FEventKind;
+    if (k == ekFree || k == ekSmartFigure || k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
+        if (!DeviceBusy)
+            StrokeMove({X, Y}, k, 0);
+    } else if (k == ekSelect || k == ekAreaEraser || k == ekZoomRect) {
+        AddRect_Move(X, Y);
+    }
+}
+
+// The band itself is drawn with the selection frame; here it only follows the pointer.
+void TfrmCanvas::AddRect_Move(int X, int Y) { LastPoints[0] = {X, Y}; }
+
+void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int Y)
+{
+    if (MouseBlocked())
+        return;
+    if (!bMouseDrawing) {
+        TouchDrawing[0] = false;
+        return;
+    }
+    if (X == -1 && Y == -1) {
+        X = LastPoints[0].X;
+        Y = LastPoints[0].Y;
+    }
+    if (FToolPosition == fpMulti) {
+        if (!DeviceBusy)
+            PointerDispatchMulti({X, Y}, ActUp, 0);
+        return;
+    }
+    if ((Button != Qt::LeftButton && !Shift.Touch) || !TouchDrawing[0])
+        return;
+    if (!DeviceBusy)
+        TouchDrawing[0] = false;
+    MouseToolUp(X, Y);
+}
+
+void TfrmCanvas::MouseToolUp(int X, int Y)
+{
+    const TEventKind k = FEventKind;
+    if (k == ekFree || k == ekSmartFigure) {
+        if (!DeviceBusy && bMouseDrawing) {
+            PenUp(X, Y, k, 0, CurrentPenWidth);
+            bMouseDrawing = false;
+        }
+    } else if (k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
+        if (!DeviceBusy)
+            StrokeUp({X, Y}, k, 0);
+    } else if (k == ekZoomRect) {
+        LastPoints[0] = {X, Y};
+        TouchDrawing[0] = false;
+    }
+}
+
+// --- touch ---
+
+bool TfrmCanvas::WMTouch(QTouchEvent &e)
+{
+    if (e.type() == QEvent::TouchCancel) {
+        TouchCancel();
+        return true;
+    }
+    // Outside the drawing tools the contacts reach the board as mouse input.
+    const bool handled = Info.MultiInputMode && (FToolPosition == fpMulti || IsDrawingKind(FEventKind));
+    std::vector<int> released;
+    for (const QEventPoint &tp : e.points()) {
+        const QPoint q = BoardPoint(tp.position());
+        const TPoint P{q.x(), q.y()};
+        const auto held = std::find(VTouchIndex.rbegin(), VTouchIndex.rend(), tp.id());
+        const int slot = held == VTouchIndex.rend() ? -1 : int(std::distance(held, VTouchIndex.rend())) - 1;
+        if (tp.state() == QEventPoint::Released) {
+            released.push_back(tp.id());  // freed whatever the tool
+            if (handled && slot >= 0)
+                TouchUp(P, slot);
+            if (slot >= 0 && FToolPosition != fpMulti)
+                TouchDrawing[size_t(slot)] = false;
+        } else if (handled && tp.state() == QEventPoint::Pressed) {
+            TouchDown(P, tp.id());
+        } else if (handled && tp.state() == QEventPoint::Updated && slot >= 0) {
+            TouchMove(P, slot);
+        }
+    }
+    for (int id : released)
+        std::replace(VTouchIndex.begin(), VTouchIndex.end(), id, -1);
+    return handled;
+}
+
+int TfrmCanvas::TouchDown(TPoint P, int Id)
+{
+    if (bMouseDrawing) {  // a mouse stroke in progress is abandoned, without its up
+        bMouseDrawing = false;
+        TouchDrawing[0] = false;
+    }
+    const auto free = std::find(VTouchIndex.begin(), VTouchIndex.end(), -1);
+    if (free == VTouchIndex.end())
+        return -1;  // all ten slots taken
+    *free = Id;
+    const int slot = int(free - VTouchIndex.begin());
+    if (FToolPosition == fpMulti) {
+        PointerDispatchMulti(P, ActDown, slot);
+    } else {
+        StrokeDown(P, FEventKind, slot);
+        TouchDrawing[size_t(slot)] = true;
+    }
+    return slot;
+}
+
+void TfrmCanvas::TouchMove(TPoint P, int Slot)
+{
+    if (FToolPosition == fpMulti)
+        PointerDispatchMulti(P, ActMove, Slot);
+    else if (TouchDrawing[size_t(Slot)] && IsDrawingKind(FEventKind))
+        StrokeMove(P, FEventKind, Slot);
+}
+
+void TfrmCanvas::TouchUp(TPoint P, int Slot)
+{
+    if (FToolPosition == fpMulti) {
+        PointerDispatchMulti(P, ActUp, Slot);
+        LastPoints[size_t(Slot)] = {};
+    } else if (TouchDrawing[size_t(Slot)] && IsDrawingKind(FEventKind)) {
+        StrokeUp(P, FEventKind, Slot);
+        TouchDrawing[size_t(Slot)] = false;
+        LastPoints[size_t(Slot)] = {};
+    }
+}
+
+// The system took the contacts back: their strokes end where they were and their slots are freed.
+void TfrmCanvas::TouchCancel()
+{
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        if (VTouchIndex[size_t(slot)] == -1)
+            continue;
+        EndSlotStroke(slot);
+        VTouchIndex[size_t(slot)] = -1;
+        LastPoints[size_t(slot)] = {};
+    }
+}
+
+// --- stroke operations ---
+// Until the stroke renderer and the recording of strokes are in, these keep
+// only the slot's points: nothing is recorded and nothing is drawn.
+
+void TfrmCanvas::PenDown(int X, int Y, TEventKind Kind, int Slot, int, uint32_t)
+{
+    if (Kind == ekFree)
+        DownPoints[size_t(Slot)] = {X, Y};
+    LastPoints[size_t(Slot)] = {X, Y};
+}
+
+void TfrmCanvas::PenMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
+
+void TfrmCanvas::PenUp(int X, int Y, TEventKind, int Slot, int) { LastPoints[size_t(Slot)] = {X, Y}; }
+
+void TfrmCanvas::BrushDown(int X, int Y, TEventKind, int Slot, int, uint32_t)
+{
+    DownPoints[size_t(Slot)] = LastPoints[size_t(Slot)] = {X, Y};
+}
+
+void TfrmCanvas::BrushMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
+
+void TfrmCanvas::BrushUp(int X, int Y, TEventKind, int Slot, int) { LastPoints[size_t(Slot)] = {X, Y}; }
+
+void TfrmCanvas::ShapeDown(int X, int Y, TEventKind, int Slot)
+{
+    DownPoints[size_t(Slot)] = LastPoints[size_t(Slot)] = {X, Y};
+}
+
+void TfrmCanvas::ShapeMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
+
+void TfrmCanvas::ShapeUp(int X, int Y, TEventKind, int Slot, int, uint32_t) { LastPoints[size_t(Slot)] = {X, Y}; }
