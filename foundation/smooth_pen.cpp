@@ -12,9 +12,10 @@ namespace {
 double SafeSize(double v) { return std::isnan(v) ? 0.0 : std::clamp(v, 0.0, kMaxPenSize); }
 
 // A stamp or segment whose box misses the image is not drawn.
-bool Touches(const QImage &image, const QRectF &box, qreal margin)
+bool Touches(const QImage &image, const QTransform &transform, const QRectF &box, qreal margin)
 {
-    return box.normalized().adjusted(-margin, -margin, margin, margin).intersects(QRectF(image.rect()));
+    const QRectF grown = box.normalized().adjusted(-margin, -margin, margin, margin);
+    return transform.mapRect(grown).intersects(QRectF(image.rect()));
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void TSmoothPen::SetTarget(QImage *surface)
     path_ = QPainterPath();
 }
 
-void TSmoothPen::Down_Pen(QImage *GP, int X, int Y)
+void TSmoothPen::Down_Pen(QImage *GP, int X, int Y, const QTransform &transform)
 {
     const TPoint p = ClampPoint(X, Y);
     StartPen = true;
@@ -52,6 +53,7 @@ void TSmoothPen::Down_Pen(QImage *GP, int X, int Y)
     if (!GP)
         return;
     SetTarget(GP);
+    transform_ = transform;
     drawing_ = true;
     path_ = QPainterPath();
     stampBox_ = QRectF();
@@ -169,7 +171,7 @@ void TSmoothPen::Stamp(float x, float y, float r, bool flag)
         const float e = r * (2.4f - r / 25) + 1;
         stampBox_ = e > 0 ? QRectF(x, y, e, e) : QRectF();
         QPainter *painter = Painter();
-        if (painter && !stampBox_.isEmpty() && Touches(*surface_, stampBox_, 1)) {
+        if (painter && !stampBox_.isEmpty() && Touches(*surface_, transform_, stampBox_, 1)) {
             painter->setPen(Qt::NoPen);
             painter->setBrush(PenColorToQColor(PenColor, kBrushStampAlpha));
             painter->drawEllipse(stampBox_);
@@ -192,7 +194,7 @@ void TSmoothPen::AddSegment(TPointF to)
     const QPointF end(to.X, to.Y);
     if (fLive) {
         QPainter *painter = Painter();
-        if (painter && Touches(*surface_, QRectF(from, end), pen_.widthF() / 2 + 2)) {
+        if (painter && Touches(*surface_, transform_, QRectF(from, end), pen_.widthF() / 2 + 2)) {
             painter->setPen(pen_);
             painter->drawLine(from, end);
         }
@@ -232,6 +234,7 @@ QPainter *TSmoothPen::Painter()
             return nullptr;
         }
         painter_->setRenderHint(QPainter::Antialiasing);
+        painter_->setTransform(transform_);
     }
     return &*painter_;
 }

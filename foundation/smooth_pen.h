@@ -20,6 +20,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QTransform>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -77,8 +78,9 @@ public:
     void SetTarget(QImage *surface);
     QImage *Target() const { return surface_; }
 
-    // Starts a stroke at (X, Y). GP nullptr keeps the previous surface, path and pen.
-    void Down_Pen(QImage *GP, int X, int Y);
+    // Starts a stroke at (X, Y) on GP, drawn through transform (e.g. the rotation
+    // of a recorded object). GP nullptr keeps the previous surface, path and pen.
+    void Down_Pen(QImage *GP, int X, int Y, const QTransform &transform = QTransform());
     // Adds a raw point and draws toward the new smoothed point. Refresh has no effect.
     void Move_Pen(int X, int Y, bool Refresh = false, bool IsScreen = false);
     // Adds the last point and ends the stroke; a collected path (fLive false)
@@ -122,6 +124,7 @@ private:
     scrivo::smoothing::TWeights weights_{};
     QImage *canvas_ = nullptr;
     QImage *surface_ = nullptr;
+    QTransform transform_;
     std::optional<QPainter> painter_;  // open only inside Move_Pen and Up_Pen
     bool drawing_ = false;             // a stroke on surface_ is in progress
     QPainterPath path_;

@@ -254,6 +254,36 @@ TEST(SmoothPenTest, ReplacedTargetEndsTheStroke)
     EXPECT_EQ(first, before);
 }
 
+TEST(SmoothPenTest, StrokeIsDrawnThroughTheGivenTransform)
+{
+    for (bool live : {true, false}) {
+        // Points left of the bitmap, moved onto it: not culled as off-bitmap.
+        QImage img = Board();
+        TSmoothPen pen(PlayerPenPolicy);
+        pen.PenWidth = 3;
+        pen.PenKind = pkNormalPen;
+        pen.fLive = live;
+        const std::vector<TPoint> pts = Row(32, -90, -40);
+        pen.Down_Pen(&img, pts.front().X, pts.front().Y, QTransform::fromTranslate(100, 0));
+        for (size_t i = 1; i < pts.size(); ++i)
+            pen.Move_Pen(pts[i].X, pts[i].Y);
+        pen.Up_Pen(pts.back().X, pts.back().Y);
+        EXPECT_EQ(Alpha(img, 30, 32), 255) << "live " << live;
+        EXPECT_EQ(Alpha(img, 30, 20), 0) << "live " << live;
+
+        // A quarter turn about the centre makes a row a column.
+        QImage turned = Board();
+        QTransform quarter;
+        quarter.translate(32, 32).rotate(90).translate(-32, -32);
+        pen.Down_Pen(&turned, 4, 32, quarter);
+        for (int x = 5; x <= 60; ++x)
+            pen.Move_Pen(x, 32);
+        pen.Up_Pen(60, 32);
+        EXPECT_EQ(Alpha(turned, 31, 30), 255) << "live " << live;
+        EXPECT_EQ(Alpha(turned, 20, 32), 0) << "live " << live;
+    }
+}
+
 TEST(SmoothPenTest, HostileNumbersStayInRange)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
