@@ -183,8 +183,8 @@ void TSmoothPen::Stamp(float x, float y, float r, bool flag)
     AddSegment({x, y});
 }
 
-// A zero-length segment draws nothing, as on the system this design comes
-// from; the caller draws click dots itself.
+// A zero-length segment draws nothing (no round-cap dot); callers draw click
+// dots themselves.
 void TSmoothPen::AddSegment(TPointF to)
 {
     GPMovePos = to;
