@@ -22,6 +22,11 @@ uint8_t Color32Red(uint32_t color32) { return uint8_t(color32 >> 16); }
 uint8_t Color32Green(uint32_t color32) { return uint8_t(color32 >> 8); }
 uint8_t Color32Blue(uint32_t color32) { return uint8_t(color32); }
 
+QColor PenColorToQColor(uint32_t penColor, uint8_t alpha)
+{
+    return QColor(int(penColor & 0xFF), int(penColor >> 8 & 0xFF), int(penColor >> 16 & 0xFF), alpha);
+}
+
 int FindImageEncoder(const QString &mimeType, QByteArray &format)
 {
     const QList<QByteArray> types = QImageWriter::supportedMimeTypes();

@@ -4,6 +4,7 @@
 // Two encodings meet here: a board colour (TColor) is 0x00BBGGRR, red in the
 // low byte; a colour32 is ARGB, alpha in the high byte and blue in the low one.
 #include <QByteArray>
+#include <QColor>
 #include <QString>
 #include <cstdint>
 
@@ -14,6 +15,8 @@ uint32_t ARGBToColor32(uint8_t alpha, uint8_t red, uint8_t green, uint8_t blue);
 uint8_t Color32Red(uint32_t color32);
 uint8_t Color32Green(uint32_t color32);
 uint8_t Color32Blue(uint32_t color32);
+// A board colour (0x00BBGGRR) with the given alpha, red staying red.
+QColor PenColorToQColor(uint32_t penColor, uint8_t alpha);
 
 // Index of the first writable image format whose MIME type equals mimeType
 // (any letter case), with its QImageWriter format name in format; -1 when none.
