@@ -1,7 +1,7 @@
 #pragma once
 // The board window and application main form. Its members are spread over
 // canvas_*.cpp by concern: life cycle, configuration file, language and
-// captions, window messages, tool bars.
+// captions, window messages, tool bars, tool state.
 #include <QAction>
 #include <QImage>
 #include <QLabel>

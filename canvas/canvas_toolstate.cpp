@@ -381,7 +381,6 @@ void TfrmCanvas::ChangeEraser(int Kind)
     if (Kind == 1) {
         if (!Info.ConfirmAllEraser || DisplayMsg(LangText("Messages", 121), 32, 4) == 6)
             EraseWholePage();
-        scrivo::Trace("tool", QStringLiteral("undo and redo lists cleared"));
     } else if (Kind == 2 || Kind == 3) {
         RefreshRect(MemBMP.rect());
         SetEventKind(Kind == 2 ? ekSelEraser : ekAreaEraser);
