@@ -59,6 +59,22 @@ const TToolRow kTools[] = {
     // clang-format on
 };
 
+// What a tool of each group resets and releases before it shows itself.
+using TResetStep = void (TfrmCanvas::*)();
+const TResetStep kResetsFirst[4][6] = {
+    // by TToolGroup; unused places null
+    // clang-format off
+    {&C::ResetEraserButton, &C::ReleaseEraserRing, &C::ResetZoomButton,
+     &C::ReleaseZoomRectButton, &C::ResetSelectButton},
+    {&C::ResetFigureButton, &C::ReleaseFigureRing, &C::ResetEraserButton, &C::ReleaseEraserRing,
+     &C::ResetZoomButton, &C::ReleaseZoomRectButton},
+    {&C::ResetFigureButton, &C::ReleaseFigureRing, &C::ReleaseEraserRing, &C::ResetZoomButton,
+     &C::ReleaseZoomRectButton, &C::ResetSelectButton},
+    {&C::ResetFigureButton, &C::ReleaseFigureRing, &C::ReleaseEraserRing, &C::ResetEraserButton,
+     &C::ResetSelectButton},
+    // clang-format on
+};
+
 const TToolRow *ToolRow(TEventKind k)
 {
     for (const TToolRow &r : kTools)
@@ -239,39 +255,11 @@ void TfrmCanvas::ApplyToolPictures(TEventKind k)
     const TToolRow *row = ToolRow(k);
     if (!row)
         return;
-    switch (row->Group) {
-    case G::Figure:
-        ResetEraserButton();
-        ReleaseEraserRing();
-        ResetZoomButton();
-        ReleaseZoomRectButton();
-        ResetSelectButton();
-        break;
-    case G::Select:
+    if (row->Group == G::Select)
         RefreshRect(MemBMP.rect());
-        ResetFigureButton();
-        ReleaseFigureRing();
-        ResetEraserButton();
-        ReleaseEraserRing();
-        ResetZoomButton();
-        ReleaseZoomRectButton();
-        break;
-    case G::Eraser:
-        ResetFigureButton();
-        ReleaseFigureRing();
-        ReleaseEraserRing();
-        ResetZoomButton();
-        ReleaseZoomRectButton();
-        ResetSelectButton();
-        break;
-    case G::Zoom:
-        ResetFigureButton();
-        ReleaseFigureRing();
-        ReleaseEraserRing();
-        ResetEraserButton();
-        ResetSelectButton();
-        break;
-    }
+    for (TResetStep step : kResetsFirst[int(row->Group)])
+        if (step)
+            (this->*step)();
     if (k == ekFreeEraser) {
         ApplyFreeEraserPictures();
     } else {
