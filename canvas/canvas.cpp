@@ -7,9 +7,6 @@
 
 #include "foundation/tablet_pen.h"
 #include "foundation/texts.h"
-#include "toolwindows/float_color.h"
-#include "toolwindows/float_figure.h"
-#include "toolwindows/float_main.h"
 #include "toolwindows/menu_table.h"
 #include "toolwindows/window_utils.h"
 
@@ -104,6 +101,7 @@ void TfrmCanvas::BuildComponents()
 
     BuildMenus();
     BuildToolBars();
+    ConnectToolButtons();
 }
 
 void TfrmCanvas::BuildMenus()
@@ -123,51 +121,11 @@ void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu,
 
 // --- properties ---
 
-void TfrmCanvas::SetEventKind(TEventKind k) { FEventKind = k; }
-
 void TfrmCanvas::SetCurrNote(int n) { FCurrNote = n; }
 
 void TfrmCanvas::SetClassState(TClassState s) { FClassState = s; }
 
 void TfrmCanvas::SetRecState(TRecState s) { FRecState = s; }
-
-void TfrmCanvas::SetPenColor(uint32_t c)
-{
-    FPenColor = c;
-    if (frmFloatColor)
-        for (int i = 0; i < 16; ++i)
-            frmFloatColor->ColorButton(i)->SetDown(false);
-    for (int i = 0; i < 16; ++i) {
-        if (PenColorTable[size_t(i)] != c)
-            continue;
-        const auto pic = [i](int row) { return QString::fromLatin1(PenColorImages.At(row, i)); };
-        SetButtonImages(btnColor, pic(0), pic(4), pic(2), pic(1));
-        SetButtonImages(btnColorLR, pic(0), pic(4), pic(2), pic(1));
-        if (frmFloatColor)
-            frmFloatColor->ColorButton(i)->SetDown(true);
-        Info.PenColor = i;
-        btnColor->Tag = i + 1;
-        btnColorLR->Tag = Info.PenColor + 1;
-        break;
-    }
-    RefreshButtonHints();
-    if (frmFloatMain)
-        frmFloatMain->LoadHint();
-}
-
-void TfrmCanvas::SetPenTrans(TPenTransparency t)
-{
-    FPenTrans = t;
-    const QString normal = t == ptLight ? QStringLiteral("Trans_down") : QStringLiteral("Trans");
-    SetButtonImages(btnPenTrans, normal, QStringLiteral("trans_over"), QStringLiteral("Trans_Dis"),
-                    QStringLiteral("Trans_down"));
-    SetButtonImages(btnPenTransLR, normal, QStringLiteral("trans_over"), QStringLiteral("Trans_Dis"),
-                    QStringLiteral("Trans_down"));
-    if (frmFloatFigure) {
-        frmFloatFigure->btnPenTrans->SetDown(t == ptLight);
-        frmFloatFigure->btnPenTrans->update();
-    }
-}
 
 void TfrmCanvas::SetBGScale(float s)
 {

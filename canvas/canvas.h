@@ -1,7 +1,7 @@
 #pragma once
 // The board window and application main form. Its members are spread over
 // canvas_*.cpp by concern: life cycle, configuration file, language and
-// captions, window messages, tool bars.
+// captions, window messages, tool bars, tool state.
 #include <QAction>
 #include <QImage>
 #include <QLabel>
@@ -170,20 +170,14 @@ public:
     bool FirstShowPending() const override { return FirstShow; }
 
     // --- properties ---
-    TEventKind EventKind() const { return FEventKind; }
-    void SetEventKind(TEventKind k);
     TToolPosition ToolPosition() const override { return FToolPosition; }
     void SetToolPosition(TToolPosition p);
     int CurrNote() const override { return FCurrNote; }
     void SetCurrNote(int n);
     TClassState ClassState() const { return FClassState; }
     void SetClassState(TClassState s);
-    uint32_t PenColor() const { return FPenColor; }
-    void SetPenColor(uint32_t c);
     TRecState RecState() const override { return FRecState; }
     void SetRecState(TRecState s);
-    TPenTransparency PenTrans() const { return FPenTrans; }
-    void SetPenTrans(TPenTransparency t);
     float BGScale() const { return FBGScale; }
     void SetBGScale(float s);
 
@@ -229,6 +223,37 @@ public:
     void HideFloatingRings();
     void SetFormFloat();
     void UnSetFormFloat();
+
+    // --- tool state (canvas_toolstate.cpp) ---
+    TEventKind EventKind() const override { return FEventKind; }
+    // Stores the tool and shows it: pb's cursor, the docked pair of its group,
+    // the rings' Down flags and the floating main ring's centre picture.
+    void SetEventKind(TEventKind k) override;
+    uint32_t PenColor() const override { return FPenColor; }
+    // Ends by re-selecting the drawing tool (btnFigureClick).
+    void SetPenColor(uint32_t c) override;
+    TPenTransparency PenTrans() const override { return FPenTrans; }
+    void SetPenTrans(TPenTransparency t) override;
+    void ChangePenKind(int Kind) override;
+    void ChangeEraser(int Kind) override;
+    void SetSelect(int Kind) override;
+    void btnFigureClick(QObject *Sender) override;
+    // Docked bar clicks; nothing while a pointer slot draws.
+    void btnPenTransClick(QObject *Sender);
+    void btnPenTransLRClick(QObject *Sender);
+    void btnSelectClick(QObject *Sender);
+    // Erases the page's objects and returns to a drawing tool.
+    void EraseWholePage();
+    // Inactive pictures of the grouped docked buttons, from each button's Tag.
+    void ResetFigureButton();
+    void ResetEraserButton();
+    void ResetZoomButton();
+    void ResetSelectButton();
+    // Clear the Down flags of the floating rings.
+    void ReleaseFigureRing();
+    void ReleaseEraserRing();
+    void ReleaseZoomRectButton();
+    void ReleaseColorRing();
 
     // --- board bitmaps and zoom (canvas_board.cpp) ---
     QRect BoardRect;  // the board at 100 %: (0, 0, width, height)
@@ -325,6 +350,11 @@ private:
     void TouchMove(TPoint P, int Slot);
     void TouchUp(TPoint P, int Slot);
     void TouchCancel();
+    void ConnectToolButtons();
+    void ApplyToolCursor(TEventKind k);
+    void ApplyToolPictures(TEventKind k);
+    void ApplyFreeEraserPictures();
+    void SetCentrePicture(const QString &name);
 
     TToolPosition FToolPosition = fpNone;
     int FCurrNote = 0;

@@ -2,6 +2,9 @@
 // What the tool windows use of the board window. The board implements this
 // and registers itself in Board for its lifetime, so the tool windows reach it
 // without including the board's headers.
+#include <QObject>
+
+#include "foundation/event43.h"
 #include "foundation/types.h"
 #include "platform/messages.h"
 
@@ -19,6 +22,24 @@ public:
     virtual int CurrNote() const = 0;
     // Shows CurrentPenWidth on the width buttons and the colour ring.
     virtual void ChangePenWidthRes() = 0;
+
+    // The drawing tool. Each writer keeps the tool pictures of the bars and
+    // rings in step; main thread only.
+    virtual TEventKind EventKind() const = 0;
+    virtual void SetEventKind(TEventKind k) = 0;
+    // A colour of PenColorTable (other colours are stored, pictures kept).
+    virtual uint32_t PenColor() const = 0;
+    virtual void SetPenColor(uint32_t c) = 0;
+    virtual TPenTransparency PenTrans() const = 0;
+    virtual void SetPenTrans(TPenTransparency t) = 0;
+    // Pen kind 1..10 (free pen .. smart figure); other kinds only mark the figure buttons.
+    virtual void ChangePenKind(int Kind) = 0;
+    // 1 erase the page, 2 object eraser, 3 area eraser, 4..6 eraser size 10/20/30.
+    virtual void ChangeEraser(int Kind) = 0;
+    // 1 select, 2 move all (offered on some pages only).
+    virtual void SetSelect(int Kind) = 0;
+    // Re-selects the drawing tool the figure button of the current layout shows.
+    virtual void btnFigureClick(QObject *Sender) = 0;
 };
 
 // The board while it exists; null before it is made and after it is gone.

@@ -1,5 +1,8 @@
 #include "toolwindows/float_color.h"
 
+#include "foundation/types.h"
+#include "toolwindows/board_access.h"
+
 TfrmFloatColor *frmFloatColor = nullptr;
 
 TfrmFloatColor::TfrmFloatColor() : TFloatRing(QStringLiteral("TfrmFloatColor"), 272, "subfloat_bg", false)
@@ -28,6 +31,31 @@ TfrmFloatColor::TfrmFloatColor() : TFloatRing(QStringLiteral("TfrmFloatColor"), 
     btnAutoColor = AddButton({.Name = "btnAutoColor", .Tag = 17, .Left = 124, .Top = 233});
     // clang-format on
     btnAutoColor->hide();
+    for (int i = 0; i < 16; ++i)
+        connect(ColorButton(i), &TPngImageButton::clicked, this, &TfrmFloatColor::btnColorClick);
+    connect(btnAutoColor, &TPngImageButton::clicked, this, &TfrmFloatColor::btnColorClick);
+    for (TPngImageButton *b : {btnPenWidth1, btnPenWidth2, btnPenWidth3, btnPenWidth4})
+        connect(b, &TPngImageButton::clicked, this, &TfrmFloatColor::btnPenWidthClick);
+}
+
+void TfrmFloatColor::btnColorClick(TPngImageButton *Sender)
+{
+    const int i = Sender->Tag - 1;
+    if (Board && i >= 0 && i < ColorTableSize)
+        Board->SetPenColor(PenColorTable[size_t(i)]);
+}
+
+void TfrmFloatColor::btnPenWidthClick(TPngImageButton *Sender)
+{
+    if (!Board)
+        return;
+    const int widths[4] = {Info.FPenWidth1, Info.FPenWidth2, Info.FPenWidth3, Info.FPenWidth4};
+    TPngImageButton *const buttons[4] = {btnPenWidth1, btnPenWidth2, btnPenWidth3, btnPenWidth4};
+    for (int n = 0; n < 4; ++n)
+        if (buttons[n] == Sender)
+            CurrentPenWidth = widths[n];
+    Board->ChangePenWidthRes();
+    Board->btnFigureClick(nullptr);
 }
 
 void TfrmFloatColor::SetPenWidthRes(int Flag)

@@ -33,6 +33,12 @@ public:
     void SetPenWidthRes(int Flag);
     // The colour button of PenColorTable entry i (0..15), or nullptr.
     TPngImageButton *ColorButton(int i) const;
+
+    // The board's pen colour := PenColorTable entry Tag - 1.
+    void btnColorClick(TPngImageButton *Sender);
+    // CurrentPenWidth := the configured width of the button (1..4), shown and
+    // the drawing tool re-selected.
+    void btnPenWidthClick(TPngImageButton *Sender);
 };
 
 extern TfrmFloatColor *frmFloatColor;

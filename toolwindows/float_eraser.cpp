@@ -1,5 +1,8 @@
 #include "toolwindows/float_eraser.h"
 
+#include "toolwindows/board_access.h"
+#include "toolwindows/float_main.h"
+
 TfrmFloatEraser *frmFloatEraser = nullptr;
 
 TfrmFloatEraser::TfrmFloatEraser() : TFloatRing(QStringLiteral("TfrmFloatEraser"), 272, "subfloat_bg", false)
@@ -18,4 +21,15 @@ TfrmFloatEraser::TfrmFloatEraser() : TFloatRing(QStringLiteral("TfrmFloatEraser"
     btnEraser30->hide();
     btnEraser20->hide();
     btnEraser10->hide();
+    for (TPngImageButton *b : {btnEraserAll, btnEraserSel, btnEraserArea, btnEraser10, btnEraser20, btnEraser30})
+        connect(b, &TPngImageButton::clicked, this, &TfrmFloatEraser::btnEraserClick);
+}
+
+void TfrmFloatEraser::btnEraserClick(TPngImageButton *Sender)
+{
+    if (!Board)
+        return;
+    Board->ChangeEraser(Sender->Tag);
+    if (Sender->Tag >= 2 && Sender->Tag <= 6 && frmFloatMain)
+        frmFloatMain->btnEraser->Tag = Sender->Tag;
 }

@@ -13,6 +13,9 @@ public:
     TPngImageButton *btnEraser10 = nullptr;
     TPngImageButton *btnEraser20 = nullptr;
     TPngImageButton *btnEraser30 = nullptr;
+
+    // ChangeEraser (Tag) on the board; Tags 2..6 are shown by the main ring's btnEraser.
+    void btnEraserClick(TPngImageButton *Sender);
 };
 
 extern TfrmFloatEraser *frmFloatEraser;

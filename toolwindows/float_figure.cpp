@@ -1,5 +1,8 @@
 #include "toolwindows/float_figure.h"
 
+#include "toolwindows/board_access.h"
+#include "toolwindows/float_main.h"
+
 TfrmFloatFigure *frmFloatFigure = nullptr;
 
 TfrmFloatFigure::TfrmFloatFigure() : TFloatRing(QStringLiteral("TfrmFloatFigure"), 272, "subfloat_bg", false)
@@ -22,4 +25,23 @@ TfrmFloatFigure::TfrmFloatFigure() : TFloatRing(QStringLiteral("TfrmFloatFigure"
     btnUndo->hide();
     btnRedo->hide();
     btnSmartFigure->hide();
+    for (TPngImageButton *b : {btnFreePen, btnBrushPen, btnLine, btnRectangle, btnFillRectangle, btnCircle,
+                               btnFillCircle, btnBArrow, btnEArrow, btnSmartFigure})
+        connect(b, &TPngImageButton::clicked, this, &TfrmFloatFigure::btnFigureKindClick);
+    connect(btnPenTrans, &TPngImageButton::clicked, this, &TfrmFloatFigure::btnPenTransClick);
+}
+
+void TfrmFloatFigure::btnFigureKindClick(TPngImageButton *Sender)
+{
+    if (!Board)
+        return;
+    Board->ChangePenKind(Sender->Tag);
+    if (frmFloatMain)
+        frmFloatMain->btnFigure->Tag = Sender->Tag;
+}
+
+void TfrmFloatFigure::btnPenTransClick(TPngImageButton * /*Sender*/)
+{
+    if (Board && Board->EventKind() != ekBrush)
+        Board->SetPenTrans(Board->PenTrans() == ptNormal ? ptLight : ptNormal);
 }

@@ -20,6 +20,11 @@ public:
     TPngImageButton *btnUndo = nullptr;
     TPngImageButton *btnRedo = nullptr;
     TPngImageButton *btnSmartFigure = nullptr;
+
+    // Pen kind Tag (1..10) on the board; the main ring's btnFigure shows it.
+    void btnFigureKindClick(TPngImageButton *Sender);
+    // Toggles the board's transparency, except with the brush.
+    void btnPenTransClick(TPngImageButton *Sender);
 };
 
 extern TfrmFloatFigure *frmFloatFigure;

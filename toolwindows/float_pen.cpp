@@ -1,5 +1,7 @@
 #include "toolwindows/float_pen.h"
 
+#include "toolwindows/board_access.h"
+
 TfrmFloatPen *frmFloatPen = nullptr;
 
 TfrmFloatPen::TfrmFloatPen() : TFloatRing(QStringLiteral("TfrmFloatPen"), 272, "subfloat_bg", false)
@@ -10,4 +12,12 @@ TfrmFloatPen::TfrmFloatPen() : TFloatRing(QStringLiteral("TfrmFloatPen"), 272, "
     btnSelect = AddButton({.Name = "btnSelect", .Tag = 1, .Left = 95, .Top = 16, .Picture = "f_s_select", .HintKey = 936});
     btnMoveAll = AddButton({.Name = "btnMoveAll", .Tag = 2, .Left = 123, .Top = 12, .Picture = "f_s_MoveAll", .Disabled = "f_s_MoveAll_dis", .HintKey = 960});
     // clang-format on
+    connect(btnSelect, &TPngImageButton::clicked, this, &TfrmFloatPen::btnSelectClick);
+    connect(btnMoveAll, &TPngImageButton::clicked, this, &TfrmFloatPen::btnSelectClick);
+}
+
+void TfrmFloatPen::btnSelectClick(TPngImageButton *Sender)
+{
+    if (Board)
+        Board->SetSelect(Sender->Tag);
 }

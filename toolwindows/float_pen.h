@@ -11,6 +11,9 @@ public:
     TPngImageButton *btnSwapMode = nullptr;
     TPngImageButton *btnSelect = nullptr;
     TPngImageButton *btnMoveAll = nullptr;
+
+    // SetSelect (Tag) on the board: 1 select, 2 move all.
+    void btnSelectClick(TPngImageButton *Sender);
 };
 
 extern TfrmFloatPen *frmFloatPen;

@@ -174,9 +174,21 @@ void TMenuStrip::BuildButton(int slot, int tag, int index)
 void TMenuStrip::ButtonClick(TPngImageButton *sender)
 {
     const int t = sender->Tag;
-    if (FMenuKind == mkPenWidth && Board) {
-        CurrentPenWidth = t;
-        Board->ChangePenWidthRes();
+    if (Board) {
+        switch (FMenuKind) {
+        case mkColor:
+            if (t >= 1 && t <= ColorTableSize)
+                Board->SetPenColor(PenColorTable[size_t(t - 1)]);
+            break;
+        case mkFigure: Board->ChangePenKind(t); break;
+        case mkEraser: Board->ChangeEraser(t); break;
+        case mkSelect: Board->SetSelect(t); break;
+        case mkPenWidth:
+            CurrentPenWidth = t;
+            Board->ChangePenWidthRes();
+            break;
+        default: break;
+        }
     }
     close();
 }
