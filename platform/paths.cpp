@@ -63,7 +63,7 @@ bool EnsurePrivateDir(const QString &dir)
         return false;
     const TFd fd(::open(n.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!fd) {
-        Trace(("paths: refused " + n).constData());
+        Trace("paths", "refused " + dir);
         return false;
     }
     struct stat st {};
@@ -71,7 +71,7 @@ bool EnsurePrivateDir(const QString &dir)
     if (ok && (st.st_mode & 07777) != 0700)
         ok = ::fchmod(fd.Get(), 0700) == 0;
     if (!ok)
-        Trace(("paths: refused " + n).constData());
+        Trace("paths", "refused " + dir);
     return ok;
 }
 

@@ -17,10 +17,4 @@ void Trace(const char *area, const QString &text)
         std::fprintf(stderr, "%s: %s\n", area, text.toUtf8().constData());
 }
 
-void Trace(const char *line)
-{
-    if (TraceEnabled())
-        std::fprintf(stderr, "%s\n", line);
-}
-
 }  // namespace scrivo

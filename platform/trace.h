@@ -6,5 +6,4 @@
 namespace scrivo {
 bool TraceEnabled();
 void Trace(const char *area, const QString &text);
-void Trace(const char *line);
 }

@@ -11,8 +11,7 @@ template <class T>
 T *CreateForm(T *&ref)
 {
     T *form = TFormOwner::Instance().Adopt(std::make_unique<T>(), ref);
-    if (scrivo::TraceEnabled())  // the start-up order is read from these lines
-        scrivo::Trace(("form created: " + form->ClassName().toUtf8()).constData());
+    scrivo::Trace("form created", form->ClassName());  // the start-up order is read from these lines
     return form;
 }
 
