@@ -124,11 +124,8 @@ void TSmoothPen::Render(bool stampFlag)
 void TSmoothPen::Walk(TWalkForm form, bool stampFlag)
 {
     const TPointF s = SmoothedPoint(ptMPoint, weights_);
-    const float dx = s.X - Oldnx;
-    const float dy = s.Y - Oldny;
-    const float n = std::max(std::fabs(dx), std::fabs(dy)) + 0.000001f;
-    const float stepX = dx / n;
-    const float stepY = dy / n;
+    const TWalk walk = WalkTowards(Oldnx, Oldny, s);
+    const float n = walk.N;
 
     double h = std::clamp(PenWidth, 0, int(kMaxPenSize)) / 2.0;
     double sign = 0;
@@ -150,16 +147,10 @@ void TSmoothPen::Walk(TWalkForm form, bool stampFlag)
         for (double r = h - std::trunc(h); r <= h; r += 1)
             Stamp(cx, cy, float(r), stampFlag);
         h += sign * widthStep;
-        cx += stepX;
-        cy += stepY;
+        cx += walk.StepX;
+        cy += walk.StepY;
     }
-    if (n < 0.6f) {
-        Oldnx = s.X;
-        Oldny = s.Y;
-    } else {
-        Oldnx = cx;
-        Oldny = cy;
-    }
+    EndWalk(walk, s, cx, cy, Oldnx, Oldny);
 }
 
 void TSmoothPen::Stamp(float x, float y, float r, bool flag)

@@ -53,6 +53,21 @@ TPoint ClampPoint(int X, int Y)
 
 void ShiftWindow(TWindow &window) { std::copy(window.begin() + 1, window.end(), window.begin()); }
 
+TWalk WalkTowards(float fromX, float fromY, TPointF s)
+{
+    const float dx = s.X - fromX;
+    const float dy = s.Y - fromY;
+    const float n = std::max(std::fabs(dx), std::fabs(dy)) + 0.000001f;
+    return {.N = n, .StepX = dx / n, .StepY = dy / n};
+}
+
+void EndWalk(const TWalk &w, TPointF s, float endX, float endY, float &Oldnx, float &Oldny)
+{
+    const bool short_ = w.N < 0.6f;
+    Oldnx = short_ ? s.X : endX;
+    Oldny = short_ ? s.Y : endY;
+}
+
 }  // namespace scrivo::smoothing
 
 using namespace scrivo::smoothing;
@@ -89,13 +104,10 @@ void TSpline::Move_Pen2(int X, int Y, TNewXYs &NewXYs, int &k)
     const TPointF s = SmoothedPoint(ptMPoint, weights_);
     ShiftWindow(ptMPoint);
 
-    const float dx = s.X - Oldnx;
-    const float dy = s.Y - Oldny;
-    const float n = std::max(std::fabs(dx), std::fabs(dy)) + 0.000001f;
-    float stepX = dx / n;
-    float stepY = dy / n;
-    // Points the walk takes: k = 0, 1, ... while k < n.
-    const int steps = int(std::ceil(n));
+    const TWalk walk = WalkTowards(Oldnx, Oldny, s);
+    float stepX = walk.StepX;
+    float stepY = walk.StepY;
+    const int steps = int(std::ceil(walk.N));
     int count = steps;
     if (steps > kNewXYCount) {
         stepX = stepX * float(steps) / float(kNewXYCount);
@@ -109,13 +121,7 @@ void TSpline::Move_Pen2(int X, int Y, TNewXYs &NewXYs, int &k)
         cy += stepY;
         NewXYs[k] = {cx, cy};
     }
-    if (n < 0.6f) {
-        Oldnx = s.X;
-        Oldny = s.Y;
-    } else {
-        Oldnx = cx;
-        Oldny = cy;
-    }
+    EndWalk(walk, s, cx, cy, Oldnx, Oldny);
     OldX = p.X;
     OldY = p.Y;
 }

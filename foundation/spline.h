@@ -34,6 +34,17 @@ TPoint ClampPoint(int X, int Y);
 // Window slots 1..9 move to 0..8; slot 9 keeps its value.
 void ShiftWindow(TWindow &window);
 
+// A walk from the last walked point towards the smoothed point S, in steps of
+// one pixel along the longer axis: k = 0, 1, ... while k < N.
+struct TWalk {
+    float N = 0;
+    float StepX = 0;
+    float StepY = 0;
+};
+TWalk WalkTowards(float fromX, float fromY, TPointF s);
+// Where the next walk starts: S after a walk under 0.6 steps, else where this one ended.
+void EndWalk(const TWalk &w, TPointF s, float endX, float endY, float &Oldnx, float &Oldny);
+
 }  // namespace scrivo::smoothing
 
 struct TNewXY {

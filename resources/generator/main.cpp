@@ -762,29 +762,17 @@ QImage Greyed(const QImage &src)
 
 void Plate(QPainter &p, const QRectF &r, State s, bool round)
 {
-    QColor top, bottom, border;
-    switch (s) {
-    case State::Normal:
-        top = QColor(0xF7, 0xF9, 0xFC);
-        bottom = QColor(0xD8, 0xDE, 0xE8);
-        border = QColor(0x9A, 0xA5, 0xB8);
-        break;
-    case State::Hover:
-        top = QColor(0xFF, 0xFF, 0xFF);
-        bottom = QColor(0xEC, 0xF4, 0xFF);
-        border = QColor(0x6A, 0xA8, 0xF0);
-        break;
-    case State::Pressed:
-        top = QColor(0xA9, 0xB7, 0xCC);
-        bottom = QColor(0xC8, 0xD3, 0xE2);
-        border = QColor(0x4E, 0x5D, 0x75);
-        break;
-    case State::Disabled:
-        top = QColor(0xEC, 0xEC, 0xEC);
-        bottom = QColor(0xE2, 0xE2, 0xE2);
-        border = QColor(0xC4, 0xC4, 0xC4);
-        break;
-    }
+    struct Palette {
+        QColor top, bottom, border;
+    };
+    // Indexed by State: normal, hover, pressed, disabled.
+    static const Palette kPalettes[] = {
+        {QColor(0xF7, 0xF9, 0xFC), QColor(0xD8, 0xDE, 0xE8), QColor(0x9A, 0xA5, 0xB8)},
+        {QColor(0xFF, 0xFF, 0xFF), QColor(0xEC, 0xF4, 0xFF), QColor(0x6A, 0xA8, 0xF0)},
+        {QColor(0xA9, 0xB7, 0xCC), QColor(0xC8, 0xD3, 0xE2), QColor(0x4E, 0x5D, 0x75)},
+        {QColor(0xEC, 0xEC, 0xEC), QColor(0xE2, 0xE2, 0xE2), QColor(0xC4, 0xC4, 0xC4)},
+    };
+    const auto &[top, bottom, border] = kPalettes[static_cast<int>(s)];
     QLinearGradient g(r.topLeft(), r.bottomLeft());
     g.setColorAt(0, top);
     g.setColorAt(1, bottom);
