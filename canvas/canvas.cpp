@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "canvas/board_cache.h"
+#include "foundation/smooth_pen.h"
 #include "foundation/tablet_pen.h"
 #include "foundation/texts.h"
 #include "toolwindows/menu_table.h"

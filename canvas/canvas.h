@@ -11,16 +11,22 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <array>
+#include <functional>
 #include <memory>
 
 #include "foundation/event43.h"
+#include "foundation/stroke_raster.h"
 #include "foundation/types.h"
 #include "platform/form.h"
 #include "toolwindows/board_access.h"
 #include "toolwindows/main_menu.h"
 #include "toolwindows/png_button.h"
 
+class QPainter;
 class QTouchEvent;
+class QTransform;
+class TBoardCache;
+class TSmoothPen;
 class TfrmCanvas;
 class TVideoCap;
 class TTabletPen;
@@ -266,22 +272,58 @@ public:
     void CreateBoardBitmaps();
     // Sizes MemBMP to the area the tool bar leaves free, times BGScale. NoteBColor is not used.
     void SetMemBmp(uint32_t NoteBColor);
-    // The per-slot drawing objects are bound to MemBMP: every stroke in progress
-    // is ended. The stroke renderers join here once they exist.
+    // Binds the per-slot stroke renderers to MemBMP; every stroke in progress is ended.
     void ResetSlotRenderers();
     // Ends every slot's stroke in progress (its up at its last point) while the
     // board bitmap it draws on is still the current one. Called before MemBMP is
     // resized, replaced or freed.
     void EndSlotStrokes();
-    // R in board units (100 %); copies that area of MemBMP to the window.
-    void RefreshRect(const QRect &r);
-    // Copies the visible area to the window (Immediate: at once).
-    void UpdateCanvas(bool Redraw, bool Immediate);
     int HScrollPos() const;
     int VScrollPos() const;
     // The scroll ranges: the size the scroll box scrolls over.
     int HorzScrollRange() const;
     int VertScrollRange() const;
+
+    // --- board rendering (canvas_render.cpp) ---
+    // R in board units (100 %); copies that area of MemBMP to the window.
+    void RefreshRect(const QRect &r);
+    // Redraw: the current page drawn anew first; then the visible area is
+    // copied to the window (Immediate: at once).
+    void UpdateCanvas(bool Redraw, bool Immediate);
+    // The current page drawn into MemBMP from the recording model: page image,
+    // the objects of every slot, logo. DrawBSRect redraws only Area (bitmap
+    // pixels) and gives the same pixels there as DrawBS.
+    void DrawBS();
+    void DrawBSRect(const QRect &Area);
+    // The page image EM names, fitted into Bmp on white.
+    void DrawBackground(QImage &Bmp, const TEventMaster &EM);
+    // One object, if it lies on page NoteIndex (0-based), only inside Area when given.
+    void DrawObject(const TEventMaster &EM, QImage &Bmp, int NoteIndex, const QRect &Area = {});
+    void DrawLogo(QImage &Bmp, const QRect &Area = {});
+    void DrawBackgroundPicture(QImage &Bmp);
+    // Appends ED's rotation about the centre of its rectangle on MemBMP to G's transform.
+    void DrawRotateObj(const TEventDetail &ED, QPainter &G);
+    // The erase walk from LastErasePoint to (X, Y): one Width x Height
+    // rectangle per step, added to Path, or else restored from BackBmp into
+    // MemBMP (and shown at once when ShowOnScreen). Points gets the corners.
+    void EraseAlongLine(int X, int Y, int Width, int Height, std::vector<QRect> *Path, bool ShowOnScreen,
+                        std::vector<TPoint> &Points);
+    // Click dots: of a recorded stroke, and with the current pen.
+    void DrawDetailDot(QImage &Bmp, int X, int Y, const TEventDetail &ED, const TStrokeClip &clip = {});
+    void DrawPenDot(QImage &Bmp, int X, int Y);
+    // The outer corners of an arrow head at mp (EArrow) or at dp.
+    static void CalcArrow(TPoint dp, TPoint mp, TPoint &Pt1, TPoint &Pt2, bool EArrow);
+    // EM's page file (NoteName + ".bmp") is entry NoteIndex of NoteList.
+    static bool IsOnPage(const TEventMaster &EM, int NoteIndex);
+
+    // --- free pen strokes (canvas_pen.cpp) ---
+    std::array<std::unique_ptr<TSmoothPen>, SlotCount> SmoothPens;
+    std::array<TPoint, SlotCount> StrokeMax{}, StrokeMin{};
+    std::array<TPoint, SlotCount> TransDownPoints{}, SegmentFrom{};
+    std::array<TPoint, 1000> FigurePoints{};
+    int FigurePointCount = 0;
+    // A finished transparent stroke drawn into MemBMP from its recorded points.
+    void CommitTransparentStroke(const TEventDetail &ED, int Slot);
 
     // --- pointer input (canvas_input.cpp) ---
     // X, Y in paint-box (board) pixels.
@@ -337,6 +379,25 @@ private:
     void ZoomIn();
     void ZoomOut();
     void SetScrollRanges(int h, int v);
+    // rendering (canvas_render.cpp)
+    TBoardCache &Cache();
+    void DrawPageLayer(const QRect &area, int note);
+    static QRect WorkArea(const TEventDetail &ED, int W, int H);
+    void DrawFigure(QPainter &p, const TEventMaster &EM, const TEventDetail &ED, const QRectF &r, QSize bmp);
+    void DrawFreeStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp, const QTransform &rotation,
+                        const TStrokeClip &clip);
+    void DrawBrushStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp, const QTransform &rotation,
+                         const TStrokeClip &clip);
+    static void ErasedAreas(TEventDetail &ED, const QImage &Bmp, const QRect &work, std::vector<QRect> &out);
+    static void EraseWalk(TPoint from, TPoint to, int Width, int Height, const std::function<void(QRect)> &step);
+    static void DrawDot(QImage &Bmp, int X, int Y, int w, uint32_t colour, uint8_t alpha, const TStrokeClip &clip);
+    // free pen (canvas_pen.cpp)
+    TSmoothPen &SlotPen(int Slot);
+    QRect StrokeRefreshRect(int Slot) const;
+    void GrowStroke(int Slot, int X, int Y);
+    void RecordStrokeStart(int X, int Y, int Slot, int PenWidth, uint32_t Colour, bool Light);
+    void RecordStrokePoint(int X, int Y, int Slot, TMouseBtn Action);
+    void RecordStrokeEnd(int X, int Y, int Slot, int PenWidth);
     // pointer input helpers (canvas_input.cpp)
     void RegisterInputHandlers();
     bool MouseBlocked() const;
@@ -364,6 +425,13 @@ private:
     TPenTransparency FPenTrans = ptNormal;
     float FBGScale = 1.0f;
     TEventKind FEventKind = ekNone;
+    std::unique_ptr<TBoardCache> boardCache_;
+    // The stroke of each slot: its master and detail (none when not recorded),
+    // whether it is transparent, and its live drawing when it is.
+    std::array<TEventMaster *, SlotCount> StrokeMaster{};
+    std::array<TEventDetail *, SlotCount> StrokeDetail{};
+    std::array<bool, SlotCount> StrokeLight{};
+    std::array<TStrokeRaster, SlotCount> TransStrokes;
     bool inFirstShow_ = false;
     bool closing_ = false;
 };

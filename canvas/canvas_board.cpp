@@ -5,7 +5,9 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "canvas/board_cache.h"
 #include "canvas/canvas.h"
+#include "foundation/smooth_pen.h"
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "platform/codepage.h"
@@ -45,7 +47,14 @@ void TfrmCanvas::CreateBoardBitmaps()
     ResetSlotRenderers();
 }
 
-void TfrmCanvas::ResetSlotRenderers() { EndSlotStrokes(); }
+void TfrmCanvas::ResetSlotRenderers()
+{
+    EndSlotStrokes();
+    for (int slot = 0; slot < SlotCount; ++slot) {
+        SlotPen(slot).SetCanvas(&MemBMP);
+        TransStrokes[size_t(slot)].End();
+    }
+}
 
 void TfrmCanvas::EndSlotStrokes()
 {
@@ -217,6 +226,8 @@ void TfrmCanvas::SetZoom(int Kind)
         SelEMList.Clear();
         ApplyZoom();
     };
+    if (Kind != 3)
+        EndSlotStrokes();  // while the drawing tool is still in force
     switch (Kind) {
     case 1: ZoomIn(); return;
     case 2: ZoomOut(); return;
@@ -252,26 +263,10 @@ void TfrmCanvas::SetZoom(int Kind)
     ReloadHints();
 }
 
-void TfrmCanvas::RefreshRect(const QRect &r)
-{
-    const double s = FBGScale;
-    const auto sc = [s](int v) { return scrivo::RoundHalfEven(v * s); };
-    pb->update(QRect(sc(r.left()), sc(r.top()), sc(r.width()), sc(r.height())));
-}
-
-void TfrmCanvas::UpdateCanvas(bool, bool Immediate)
-{
-    const double s = FBGScale;
-    const int hp = HScrollPos(), vp = VScrollPos();
-    const auto sc = [s](int v) { return scrivo::RoundHalfEven(v / s); };
-    const QRect r(QPoint(sc(hp), sc(vp)), QPoint(sc(hp + width()), sc(vp + height())));
-    RefreshRect(r);
-    if (Immediate)
-        pb->repaint();
-}
-
 void TfrmCanvas::ClearList()
 {
+    EndSlotStrokes();
+    Cache().Clear();
     ClearSlotLists();
     CopyList.Clear();
     NoteList.clear();

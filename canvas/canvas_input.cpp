@@ -367,19 +367,7 @@ void TfrmCanvas::TouchCancel()
 }
 
 // --- stroke operations ---
-// Until the stroke renderer and the recording of strokes are in, these keep
-// only the slot's points: nothing is recorded and nothing is drawn.
-
-void TfrmCanvas::PenDown(int X, int Y, TEventKind Kind, int Slot, int, uint32_t)
-{
-    if (Kind == ekFree)
-        DownPoints[size_t(Slot)] = {X, Y};
-    LastPoints[size_t(Slot)] = {X, Y};
-}
-
-void TfrmCanvas::PenMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
-
-void TfrmCanvas::PenUp(int X, int Y, TEventKind, int Slot, int) { LastPoints[size_t(Slot)] = {X, Y}; }
+// Brush and figure tools keep only the slot's points for now.
 
 void TfrmCanvas::BrushDown(int X, int Y, TEventKind, int Slot, int, uint32_t)
 {

@@ -18,6 +18,16 @@ bool Touches(const QImage &image, const QTransform &transform, const QRectF &box
     return transform.mapRect(grown).intersects(QRectF(image.rect()));
 }
 
+// True when b -> c goes on in the direction of a -> b (the walk's one-pixel
+// steps): the two segments can be drawn as one.
+bool Continues(QPointF a, QPointF b, QPointF c)
+{
+    const QPointF u = b - a, v = c - b;
+    const double cross = u.x() * v.y() - u.y() * v.x();
+    const double dot = QPointF::dotProduct(u, v);
+    return dot > 0 && std::fabs(cross) <= 1e-4 * dot;
+}
+
 }  // namespace
 
 TSmoothPen::TSmoothPen(const TSmoothPenPolicy &policy)
@@ -36,12 +46,14 @@ void TSmoothPen::SetTarget(QImage *surface)
     if (surface == surface_)
         return;
     EndPaint();
+    pending_.reset();
+    raster_.End();
     surface_ = surface;
     drawing_ = false;
     path_ = QPainterPath();
 }
 
-void TSmoothPen::Down_Pen(QImage *GP, int X, int Y, const QTransform &transform)
+void TSmoothPen::Down_Pen(QImage *GP, int X, int Y, const QTransform &transform, const TStrokeClip &clip)
 {
     const TPoint p = ClampPoint(X, Y);
     StartPen = true;
@@ -53,7 +65,10 @@ void TSmoothPen::Down_Pen(QImage *GP, int X, int Y, const QTransform &transform)
     if (!GP)
         return;
     SetTarget(GP);
+    pending_.reset();
+    raster_.End();
     transform_ = transform;
+    clip_ = clip;
     drawing_ = true;
     path_ = QPainterPath();
     stampBox_ = QRectF();
@@ -62,7 +77,11 @@ void TSmoothPen::Down_Pen(QImage *GP, int X, int Y, const QTransform &transform)
     const double width = std::clamp(PenWidth, 0, int(kMaxPenSize));
     pen_ = QPen(PenColorToQColor(PenColor, fLight ? kLightLiveAlpha : 255), width, Qt::SolidLine, Qt::RoundCap,
                 Qt::RoundJoin);
+    if (RasterLive())
+        BeginRaster(255);
 }
+
+void TSmoothPen::BeginRaster(uint8_t alpha) { raster_.Begin(surface_, PenColor, alpha, pen_.widthF(), clip_); }
 
 void TSmoothPen::Move_Pen(int X, int Y, bool /*Refresh*/, bool IsScreen)
 {
@@ -77,6 +96,7 @@ void TSmoothPen::Move_Pen(int X, int Y, bool /*Refresh*/, bool IsScreen)
     iMPointNum = kWindow - 1;
     StartPen = false;
     lastAccepted_ = p;
+    FlushPending();
     EndPaint();
 }
 
@@ -108,6 +128,8 @@ void TSmoothPen::Up_Pen(int X, int Y, bool IsScreen)
         OldPressLineSize = 0;
         fLive = false;
     }
+    FlushPending();
+    raster_.End();
     EndPaint();
 }
 
@@ -183,35 +205,54 @@ void TSmoothPen::AddSegment(TPointF to)
         return;
     const QPointF from(GPPrevMovePos.X, GPPrevMovePos.Y);
     const QPointF end(to.X, to.Y);
-    if (fLive) {
+    if (RasterLive()) {
+        if (drawing_ && pending_ && pending_->second == from && Continues(pending_->first, from, end)) {
+            pending_->second = end;
+        } else if (drawing_) {
+            FlushPending();
+            pending_.emplace(from, end);
+        }
+    } else if (fLive) {
         QPainter *painter = Painter();
         if (painter && Touches(*surface_, transform_, QRectF(from, end), pen_.widthF() / 2 + 2)) {
             painter->setPen(pen_);
             painter->drawLine(from, end);
         }
     } else if (drawing_) {
-        if (path_.elementCount() == 0 || path_.currentPosition() != from)
+        const int n = path_.elementCount();
+        if (n >= 2 && path_.currentPosition() == from && path_.elementAt(n - 1).isLineTo()
+            && Continues(QPointF(path_.elementAt(n - 2)), from, end)) {
+            path_.setElementPositionAt(n - 1, end.x(), end.y());
+            return void(GPPrevMovePos = to);
+        }
+        if (n == 0 || path_.currentPosition() != from)
             path_.moveTo(from);
         path_.lineTo(end);
     }
     GPPrevMovePos = to;
 }
 
+void TSmoothPen::FlushPending()
+{
+    if (pending_)
+        raster_.AddSegment(transform_.map(pending_->first), transform_.map(pending_->second));
+    pending_.reset();
+}
+
 void TSmoothPen::DrawPath()
 {
+    if (!isTablet) {
+        if (drawing_ && surface_)
+            RasterPath(*surface_, path_, transform_, PenColor, uint8_t(pen_.color().alpha()), pen_.widthF(), clip_);
+        return;
+    }
+    // The path of a tablet stroke holds only its last stamp.
     QPainter *painter = Painter();
-    if (!painter)
+    if (!painter || stampBox_.isEmpty())
         return;
     painter->setPen(pen_);
     painter->setBrush(Qt::NoBrush);
-    if (isTablet) {
-        // The path of a tablet stroke holds only its last stamp.
-        if (!stampBox_.isEmpty())
-            painter->drawEllipse(stampBox_);
-        return;
-    }
-    if (!path_.isEmpty())
-        painter->drawPath(path_);
+    painter->drawEllipse(stampBox_);
 }
 
 QPainter *TSmoothPen::Painter()
@@ -237,20 +278,37 @@ void TSmoothPen::EndPaint()
     painter_.reset();
 }
 
-void DrawStrokePath(QImage &image, std::span<const TPoint> points, uint32_t penColor, int penWidth, uint8_t alpha)
+QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &transform, uint32_t penColor, uint8_t alpha,
+                 double width, const TStrokeClip &clip)
 {
-    if (points.size() < 2 || image.isNull())
-        return;
-    const TPoint first = ClampPoint(points[0].X, points[0].Y);
-    QPainterPath path(QPointF(first.X, first.Y));
-    for (size_t i = 1; i < points.size(); ++i) {
-        const TPoint p = ClampPoint(points[i].X, points[i].Y);
-        path.lineTo(p.X, p.Y);
+    if (path.isEmpty())
+        return {};
+    TStrokeRaster raster;
+    raster.Begin(&image, penColor, alpha, width, clip);
+    QPointF from;
+    for (int i = 0; i < path.elementCount(); ++i) {
+        const QPainterPath::Element e = path.elementAt(i);
+        const QPointF to = transform.map(QPointF(e.x, e.y));
+        if (e.isLineTo())
+            raster.AddSegment(from, to);
+        from = to;
     }
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(PenColorToQColor(penColor, alpha), std::clamp(penWidth, 0, int(kMaxPenSize)), Qt::SolidLine,
-                        Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawPath(path);
+    return raster.Dirty();
+}
+
+QRect DrawStrokePath(QImage &image, std::span<const TPoint> points, uint32_t penColor, int penWidth, uint8_t alpha,
+                     const TStrokeClip &clip)
+{
+    if (points.empty() || image.isNull())
+        return {};
+    TStrokeRaster raster;
+    raster.Begin(&image, penColor, alpha, std::clamp(penWidth, 1, int(kMaxPenSize)), clip);
+    const auto at = [&](size_t i) {
+        const TPoint p = ClampPoint(points[i].X, points[i].Y);
+        return QPointF(p.X, p.Y);
+    };
+    raster.AddSegment(at(0), at(0));
+    for (size_t i = 1; i < points.size(); ++i)
+        raster.AddSegment(at(i - 1), at(i));
+    return raster.Dirty();
 }

@@ -26,6 +26,7 @@
 #include <span>
 
 #include "foundation/spline.h"
+#include "foundation/stroke_raster.h"
 
 enum TPenKind : uint8_t { pkBrushPen = 0, pkNormalPen = 1, pkSignPen = 2, pkLightPen = 3 };
 
@@ -79,8 +80,9 @@ public:
     QImage *Target() const { return surface_; }
 
     // Starts a stroke at (X, Y) on GP, drawn through transform (e.g. the rotation
-    // of a recorded object). GP nullptr keeps the previous surface, path and pen.
-    void Down_Pen(QImage *GP, int X, int Y, const QTransform &transform = QTransform());
+    // of a recorded object) and only where clip allows. GP nullptr keeps the
+    // previous surface, path and pen.
+    void Down_Pen(QImage *GP, int X, int Y, const QTransform &transform = QTransform(), const TStrokeClip &clip = {});
     // Adds a raw point and draws toward the new smoothed point. Refresh has no effect.
     void Move_Pen(int X, int Y, bool Refresh = false, bool IsScreen = false);
     // Adds the last point and ends the stroke; a collected path (fLive false)
@@ -117,6 +119,9 @@ private:
     void Stamp(float x, float y, float r, bool flag);
     void AddSegment(TPointF to);
     void DrawPath();
+    void BeginRaster(uint8_t alpha);
+    void FlushPending();
+    bool RasterLive() const { return fLive && !fLight && !isTablet; }
     QPainter *Painter();
     void EndPaint();
 
@@ -130,10 +135,20 @@ private:
     QPainterPath path_;
     QRectF stampBox_;  // the last tablet stamp
     QPen pen_;
+    TStrokeClip clip_;
+    TStrokeRaster raster_;                                // the line of the normal pen, live or at Up_Pen
+    std::optional<std::pair<QPointF, QPointF>> pending_;  // live: the segment not yet drawn
     TPoint lastAccepted_;
 };
 
+// Draws a line collected by the renderer (straight segments) through transform,
+// as one stroke with round caps and joins. Returns the bitmap area drawn.
+QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &transform, uint32_t penColor, uint8_t alpha,
+                 double width, const TStrokeClip &clip = {});
+
 // Draws the polyline through points once as one path (round caps and joins) in
 // the pen colour at the given alpha: a translucent stroke stays even where it
-// crosses itself. A single point draws nothing (callers draw click dots).
-void DrawStrokePath(QImage &image, std::span<const TPoint> points, uint32_t penColor, int penWidth, uint8_t alpha);
+// crosses itself. Points all at one place draw a disc as wide as the pen.
+// Returns the bitmap area drawn.
+QRect DrawStrokePath(QImage &image, std::span<const TPoint> points, uint32_t penColor, int penWidth, uint8_t alpha,
+                     const TStrokeClip &clip = {});

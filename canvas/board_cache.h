@@ -1,0 +1,68 @@
+#pragma once
+// What the board keeps between redraws so that a page with thousands of
+// objects redraws quickly: per-slot look-ups of details and stroke points by
+// EventID, the smoothed line of every opaque stroke at the bitmap size it was
+// last drawn at, and the page layer (the page image as drawn at that size).
+//
+// Everything here is checked against the recording model when it is used:
+// a stale entry is rebuilt, never trusted.
+#include <QImage>
+#include <QPainterPath>
+#include <QRect>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "foundation/event43.h"
+
+class TSmoothPen;
+
+class TBoardCache {
+public:
+    TBoardCache();
+    ~TBoardCache();
+    TBoardCache(const TBoardCache &) = delete;
+    TBoardCache &operator=(const TBoardCache &) = delete;
+
+    // The first detail of the slot with this EventID (as FindEventDetail), or nullptr.
+    TEventDetail *Detail(int slot, uint16_t id);
+    // Indices into FreePtsList[slot] of the points with this EventID, in list order.
+    const std::vector<int> &Points(int slot, uint16_t id);
+
+    struct TStrokeLine {
+        uint64_t Key = 0;
+        QPainterPath Path;   // bitmap pixels, before the object's rotation
+        bool Click = false;  // the up point is the down point
+        TPoint Up;           // the up point, bitmap pixels
+    };
+    // The smoothed line of an opaque free stroke drawn into a W x H bitmap.
+    const TStrokeLine &OpaqueLine(const TEventDetail &ED, int slot, int W, int H);
+
+    // The page layer: valid for this key (file, its time and size, bitmap size).
+    QString PageKey;
+    QImage PageLayer;
+
+    // Pictures of image objects, by path (dropped with the document).
+    QImage Picture(const QString &path);
+
+    // Frees everything (a new document, the lists emptied).
+    void Clear();
+
+private:
+    struct TSlotIndex {
+        int Details = -1, Points = -1;  // list sizes the index was built for
+        std::vector<int> DetailAt;      // by EventID: index into EDList, -1 none
+        std::vector<std::vector<int>> PointsOf;
+    };
+    TSlotIndex &Index(int slot);
+    void BuildDetails(int slot, TSlotIndex &ix);
+    void BuildPoints(int slot, TSlotIndex &ix);
+
+    std::array<TSlotIndex, SlotCount> slots_;
+    std::unordered_map<const TEventDetail *, TStrokeLine> lines_;
+    std::unordered_map<QString, QImage> pictures_;
+    std::unique_ptr<TSmoothPen> pen_;  // replays strokes; the slots' own pens stay with their live strokes
+    QImage scratch_;
+};

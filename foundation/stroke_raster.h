@@ -1,0 +1,55 @@
+#pragma once
+// Antialiased rasteriser of one stroke: round-capped, round-joined segments
+// and discs in one colour, composited onto a 32-bit premultiplied bitmap.
+//
+// Every pixel takes the largest coverage any part of the stroke gives it,
+// blended over what the pixel held before the stroke first touched it. So a
+// translucent stroke is even where it crosses itself, and drawing a stroke
+// piece by piece (live) gives exactly the pixels of drawing it at once (a
+// redraw).
+#include <QImage>
+#include <QPointF>
+#include <QRect>
+#include <cstdint>
+#include <vector>
+
+// Where a stroke may draw: inside Rect (empty = the whole bitmap) and outside
+// every rectangle of Excluded (the erased areas of an object).
+struct TStrokeClip {
+    QRect Rect;
+    std::vector<QRect> Excluded;
+};
+
+class TStrokeRaster {
+public:
+    // Starts a stroke on image (Format_ARGB32_Premultiplied) with a board
+    // colour (0x00BBGGRR), an alpha and a pen width (at least one pixel wide).
+    void Begin(QImage *image, uint32_t penColor, uint8_t alpha, double width, const TStrokeClip &clip = {});
+    // Ends the stroke; later calls draw nothing until the next Begin.
+    void End();
+    // Puts back the pixels the stroke changed (before End).
+    void Restore();
+    bool Active() const { return image_ != nullptr; }
+    QImage *Image() const { return image_; }
+
+    void AddSegment(QPointF a, QPointF b);
+    void AddDisc(QPointF centre, double radius);
+    // The bitmap area changed since Begin.
+    QRect Dirty() const { return dirty_; }
+
+private:
+    void Cover(QRect box, QPointF a, QPointF b, double reach);
+    void Reserve(const QRect &box);
+    void BuildBlocked(const std::vector<QRect> &excluded);
+
+    QImage *image_ = nullptr;
+    QRect limit_;  // clip rectangle within the image
+    uint32_t premul_ = 0;
+    uint8_t alpha_ = 255;
+    double radius_ = 0.5;
+    QRect box_;                     // area of the masks below
+    std::vector<uint8_t> cov_;      // coverage so far
+    std::vector<uint32_t> base_;    // pixel before the stroke touched it (valid where cov_ > 0)
+    std::vector<uint8_t> blocked_;  // over limit_: 1 where the clip excludes
+    QRect dirty_;
+};
