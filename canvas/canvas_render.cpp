@@ -56,8 +56,17 @@ TBoardCache &TfrmCanvas::Cache()
 
 bool TfrmCanvas::IsOnPage(const TEventMaster &EM, int NoteIndex)
 {
-    return NoteIndex >= 0 && NoteIndex < NoteList.size()
-        && scrivo::cp::FromAnsi(EM.NoteName) + QStringLiteral(".bmp") == NoteList[NoteIndex];
+    if (NoteIndex < 0 || NoteIndex >= NoteList.size())
+        return false;
+    // The page name in the code page of NoteName, converted once per page.
+    thread_local QString page;
+    thread_local std::string ansi;
+    if (NoteList[NoteIndex] != page) {
+        page = NoteList[NoteIndex];
+        ansi = scrivo::cp::ToAnsi(page);
+    }
+    const std::string &n = EM.NoteName;
+    return ansi.size() == n.size() + 4 && ansi.compare(0, n.size(), n) == 0 && ansi.compare(n.size(), 4, ".bmp") == 0;
 }
 
 // --- full and partial redraw ---

@@ -283,8 +283,9 @@ QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &tran
 {
     if (path.isEmpty())
         return {};
-    TStrokeRaster raster;
+    thread_local TStrokeRaster raster;  // keeps its masks' memory between strokes
     raster.Begin(&image, penColor, alpha, width, clip);
+    raster.Expect(transform.mapRect(path.controlPointRect()).toAlignedRect());
     QPointF from;
     for (int i = 0; i < path.elementCount(); ++i) {
         const QPainterPath::Element e = path.elementAt(i);
@@ -301,7 +302,7 @@ QRect DrawStrokePath(QImage &image, std::span<const TPoint> points, uint32_t pen
 {
     if (points.empty() || image.isNull())
         return {};
-    TStrokeRaster raster;
+    thread_local TStrokeRaster raster;
     raster.Begin(&image, penColor, alpha, std::clamp(penWidth, 1, int(kMaxPenSize)), clip);
     const auto at = [&](size_t i) {
         const TPoint p = ClampPoint(points[i].X, points[i].Y);

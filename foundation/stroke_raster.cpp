@@ -8,17 +8,23 @@ namespace {
 // The mask grows in steps of this margin, so a live stroke rarely reallocates.
 constexpr int GrowMargin = 96;
 
-uint32_t Blend(uint32_t base, uint32_t premul, unsigned alpha, unsigned cov)
+// c * f / 255, rounded, on the two channels of 0x00XX00YY at once.
+inline uint32_t Scale2(uint32_t c, uint32_t f)
 {
-    const unsigned a = (alpha * cov + 127) / 255;
-    const unsigned keep = 255 - a;
-    uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const unsigned s = (premul >> shift) & 0xFF;
-        const unsigned d = (base >> shift) & 0xFF;
-        out |= ((s * cov + d * keep + 127) / 255) << shift;
-    }
-    return out;
+    uint32_t t = c * f + 0x00800080u;
+    return ((t + ((t >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
+}
+
+// The premultiplied colour at coverage cov over base. The colour's alpha
+// bounds its channels, so no channel can exceed 255.
+inline uint32_t Blend(uint32_t base, uint32_t premul, uint32_t cov)
+{
+    const uint32_t srb = Scale2(premul & 0x00FF00FFu, cov);
+    const uint32_t sag = Scale2((premul >> 8) & 0x00FF00FFu, cov);
+    const uint32_t keep = 255 - (sag >> 16);
+    const uint32_t drb = Scale2(base & 0x00FF00FFu, keep);
+    const uint32_t dag = Scale2((base >> 8) & 0x00FF00FFu, keep);
+    return (srb + drb) | ((sag + dag) << 8);
 }
 
 }  // namespace
@@ -46,8 +52,6 @@ void TStrokeRaster::End()
 {
     image_ = nullptr;
     box_ = QRect();
-    cov_.clear();
-    base_.clear();
 }
 
 void TStrokeRaster::Restore()
@@ -77,12 +81,28 @@ void TStrokeRaster::BuildBlocked(const std::vector<QRect> &excluded)
     }
 }
 
+void TStrokeRaster::Expect(const QRect &box)
+{
+    if (!image_ || !box_.isEmpty())
+        return;
+    const int reach = int(std::ceil(radius_)) + 2;
+    box_ = box.adjusted(-reach, -reach, reach, reach) & limit_;
+    cov_.assign(size_t(box_.width()) * size_t(box_.height()), 0);
+    base_.resize(cov_.size());
+}
+
 void TStrokeRaster::Reserve(const QRect &box)
 {
     if (box_.contains(box))
         return;
     QRect grown = box_.isEmpty() ? box : (box_ | box);
     grown = grown.adjusted(-GrowMargin, -GrowMargin, GrowMargin, GrowMargin) & limit_;
+    if (box_.isEmpty()) {
+        box_ = grown;
+        cov_.assign(size_t(grown.width()) * size_t(grown.height()), 0);
+        base_.resize(cov_.size());
+        return;
+    }
     std::vector<uint8_t> cov(size_t(grown.width()) * size_t(grown.height()), 0);
     std::vector<uint32_t> base(cov.size());
     for (int y = box_.top(); !box_.isEmpty() && y <= box_.bottom(); ++y) {
@@ -125,34 +145,39 @@ void TStrokeRaster::AddDisc(QPointF centre, double radius)
 void TStrokeRaster::Cover(QRect box, QPointF a, QPointF b, double reach)
 {
     Reserve(box);
-    const double dx = b.x() - a.x(), dy = b.y() - a.y();
-    const double len2 = dx * dx + dy * dy;
-    const double inv = len2 > 0 ? 1.0 / len2 : 0.0;
+    const auto ax = float(a.x()), ay = float(a.y());
+    const auto dx = float(b.x() - a.x()), dy = float(b.y() - a.y());
+    const float len2 = dx * dx + dy * dy;
+    const float inv = len2 > 0 ? 1.0f / len2 : 0.0f;
+    const auto r = float(reach);
+    const float outer2 = r * r;
+    const float inner = std::max(r - 1.0f, 0.0f), inner2 = inner * inner;  // fully covered within
     const int stride = image_->bytesPerLine() / 4;
     auto *bits = reinterpret_cast<uint32_t *>(image_->bits());
+    const int w = box_.width();
     for (int y = box.top(); y <= box.bottom(); ++y) {
-        const double py = y + 0.5 - a.y();
-        uint8_t *cov = cov_.data() + size_t(y - box_.top()) * size_t(box_.width()) - box_.left();
-        uint32_t *base = base_.data() + size_t(y - box_.top()) * size_t(box_.width()) - box_.left();
+        const float py = float(y) + 0.5f - ay;
+        const size_t rowAt = size_t(y - box_.top()) * size_t(w) - size_t(box_.left());
+        uint8_t *cov = cov_.data() + rowAt;
+        uint32_t *base = base_.data() + rowAt;
         const uint8_t *blocked = blocked_.empty()
             ? nullptr
-            : blocked_.data() + size_t(y - limit_.top()) * size_t(limit_.width()) - limit_.left();
+            : blocked_.data() + size_t(y - limit_.top()) * size_t(limit_.width()) - size_t(limit_.left());
         uint32_t *row = bits + size_t(y) * size_t(stride);
         for (int x = box.left(); x <= box.right(); ++x) {
-            const double px = x + 0.5 - a.x();
-            const double t = std::clamp((px * dx + py * dy) * inv, 0.0, 1.0);
-            const double ex = px - t * dx, ey = py - t * dy;
-            const double d2 = ex * ex + ey * ey;
-            if (d2 >= reach * reach)
+            const float px = float(x) + 0.5f - ax;
+            const float t = std::clamp((px * dx + py * dy) * inv, 0.0f, 1.0f);
+            const float ex = px - t * dx, ey = py - t * dy;
+            const float d2 = ex * ex + ey * ey;
+            if (d2 >= outer2)
                 continue;
-            const double c = std::min(reach - std::sqrt(d2), 1.0);
-            const auto level = uint8_t(std::lround(c * 255));
+            const unsigned level = d2 <= inner2 ? 255u : unsigned((r - std::sqrt(d2)) * 255.0f + 0.5f);
             if (level <= cov[x] || (blocked && blocked[x]))
                 continue;
             if (cov[x] == 0)
                 base[x] = row[x];
-            cov[x] = level;
-            row[x] = Blend(base[x], premul_, alpha_, level);
+            cov[x] = uint8_t(level);
+            row[x] = Blend(base[x], premul_, level);
         }
     }
     dirty_ |= box;

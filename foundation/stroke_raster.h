@@ -32,6 +32,9 @@ public:
     bool Active() const { return image_ != nullptr; }
     QImage *Image() const { return image_; }
 
+    // Reserves the masks for a stroke known to lie within box (a redraw), so
+    // they are not grown piece by piece.
+    void Expect(const QRect &box);
     void AddSegment(QPointF a, QPointF b);
     void AddDisc(QPointF centre, double radius);
     // The bitmap area changed since Begin.
