@@ -357,6 +357,19 @@ public:
     bool ConfirmSave(bool ConfirmClose);
     void IgnoreVCNRecording();
 
+    // --- archive headers (canvas_headers.cpp) ---
+    // Copies the logo and background pictures into SaveDir (a failed copy is
+    // ignored) and writes SaveDir + "VPJ.dat", a fresh header of the current
+    // settings, pages and board. False, with Error set, when it cannot be written.
+    bool WriteProjectHeader(QString &Error);
+    // Reads WorkDir + "VPJ.dat" into ProjectHeader. False, with Error set and
+    // ProjectHeader unchanged, when the file is missing or short.
+    bool ReadProjectHeader(QString &Error);
+    // Only for iType 1: completes ContentsHeader (its media kind and video size
+    // were set when the recording started), copies the logo into SaveDir and
+    // writes SaveDir + "VCN.dat". False, with Error set, when it cannot be written.
+    bool WriteContentsHeader(int iType, QString &Error);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -1,5 +1,6 @@
 // Version texts, processes, volumes, cursors, pictures and JPEG writing.
 #include "foundation/sysutils.h"
+#include "foundation/archive_headers.h"
 #include "platform/cursors.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -18,8 +19,7 @@ std::shared_ptr<scrivo::volume::Endpoint> SpeakerEndpointVolume, MicEndpointVolu
 
 namespace {
 
-// The file version of this program, set by the build.
-QString ProgramVersionText() { return QStringLiteral(SCRIVO_VERSION); }
+QString ProgramVersionText() { return QString::fromLatin1(ProgramVersion.data(), qsizetype(ProgramVersion.size())); }
 
 int ReadVolume(scrivo::volume::Direction dir, std::shared_ptr<scrivo::volume::Endpoint> &keep, const char *what)
 {

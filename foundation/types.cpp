@@ -118,6 +118,7 @@ QStringList &NoteList = DocumentGlobals.NoteList;
 QStringList &CacheNoteList = DocumentGlobals.CacheNoteList;
 QStringList &StrDataList = DocumentGlobals.StrDataList;
 double &MediaPos = DocumentGlobals.MediaPos;
+TProjectHeader &ProjectHeader = DocumentGlobals.ProjectHeader;
 
 QStringList &AudioDeviceNames = RecordingGlobals.AudioDeviceNames;
 QStringList &VideoDeviceNames = RecordingGlobals.VideoDeviceNames;
@@ -132,6 +133,7 @@ int &RecordFirstEventIndex = RecordingGlobals.RecordFirstEventIndex;
 QString &ContentsFileName = RecordingGlobals.ContentsFileName;
 std::string &ScreenRecFileName = RecordingGlobals.ScreenRecFileName;
 QString &RecClockText = RecordingGlobals.RecClockText;
+TContentsHeader &ContentsHeader = RecordingGlobals.ContentsHeader;
 
 bool &ProgramClosing = ProgramGlobals.ProgramClosing;
 bool &UpdateAvailable = ProgramGlobals.UpdateAvailable;

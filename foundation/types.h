@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "foundation/archive_headers.h"
 #include "foundation/capture.h"
 #include "foundation/event43.h"
 #include "platform/handles.h"
@@ -143,6 +144,7 @@ struct TDocumentGlobals {
     QStringList NoteList, CacheNoteList;
     QStringList StrDataList;
     double MediaPos = 0;
+    TProjectHeader ProjectHeader;  // of the open project; zero for a new document
     void Reset();
 };
 
@@ -159,6 +161,7 @@ struct TRecordingGlobals {
     QString ContentsFileName;
     std::string ScreenRecFileName;
     QString RecClockText;
+    TContentsHeader ContentsHeader;  // of the running recording, until its save
     void Reset();
 };
 
@@ -208,3 +211,5 @@ extern std::string &ScreenRecFileName;
 extern QString &RecClockText;
 extern bool &SpotWasOpen, &WarpWasOpen;
 extern QStringList &StrDataList;
+extern TProjectHeader &ProjectHeader;
+extern TContentsHeader &ContentsHeader;
