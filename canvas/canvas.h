@@ -370,6 +370,33 @@ public:
     // writes SaveDir + "VCN.dat". False, with Error set, when it cannot be written.
     bool WriteContentsHeader(int iType, QString &Error);
 
+    // --- project records (canvas_docstore.cpp) ---
+    // The per-slot record files (and XML twins) of the open document into
+    // SaveDir; archivePath names the archive being made. False with error when
+    // a file cannot be written. See canvas/doc_records.h.
+    bool WriteEventMasters(int Slot, const QString &archivePath, QString &error);
+    bool WriteEventDetails(int Slot, QString &error);
+    bool WriteFreePenPoints(int Slot, QString &error);
+    bool WriteModifyEvents(int Slot, QString &error);
+    bool WriteErasePoints(int Slot, QString &error);
+    bool WriteDetailSubs(int Slot, QString &error);
+    // The per-slot readers of slots 0..9 from WorkDir, appending to the slot lists.
+    bool ReadEventMasters(QString &error);
+    bool ReadEventMasters432(QString &error);
+    bool ReadEventDetails(QString &error);
+    bool ReadFreePenPoints(QString &error);
+    bool ReadModifyEvents(QString &error);
+    bool ReadErasePoints(QString &error);
+    bool ReadDetailSubs(QString &error);
+    // "Notes.inx" from the given page list (the saved pages' names) and
+    // "StrData.dat" from StrDataList, into SaveDir.
+    bool WritePageLists(const QStringList &savedNotes, QString &error);
+    // StrDataList and NoteList from WorkDir's "StrData.dat" and "Notes.inx";
+    // both are left unchanged unless both files read and every name is plain.
+    bool ReadPageLists(QString &error);
+    // Loaded geometry to the board at 100 % (BoardRect).
+    void RescaleLoadedObjects();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
