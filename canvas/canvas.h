@@ -352,6 +352,10 @@ public:
     // --- board, pages and document ---
     void PrepareNew(const QString &Filename);
     void LoadNote(int Kind);
+    // Shows page CurrNote (its cached rendering, or drawn anew).
+    void LoadCurrNote();
+    // The cached rendering of every page, made anew.
+    void RebuildPageCache();
     void ClearList();
     void OpenProject(const QString &FileName);
     bool ConfirmSave(bool ConfirmClose);

@@ -321,6 +321,14 @@ void TfrmCanvas::LoadNote(int Kind)
     RefreshRect(MemBMP.rect());
 }
 
+void TfrmCanvas::LoadCurrNote()
+{
+    EndSlotStrokes();
+    UpdateCanvas(true, false);
+}
+
+void TfrmCanvas::RebuildPageCache() {}
+
 void TfrmCanvas::OpenProject(const QString &FileName)
 {
     if (scrivo::TraceEnabled())
