@@ -23,7 +23,7 @@ TBoardCache::~TBoardCache() = default;
 void TBoardCache::Clear()
 {
     slots_ = {};
-    lines_.clear();
+    inks_.clear();
     pictures_.clear();
     PageKey.clear();
     PageLayer = QImage();
@@ -85,23 +85,50 @@ const std::vector<int> &TBoardCache::Points(int slot, uint16_t id)
     return ix.PointsOf[id];
 }
 
-const TBoardCache::TStrokeLine &TBoardCache::OpaqueLine(const TEventDetail &ED, int slot, int W, int H)
+const TBoardCache::TStrokeInk &TBoardCache::StrokeInk(const TEventDetail &ED, int slot, QSize bitmap,
+                                                      const QTransform &rotation)
 {
     const std::vector<int> &pts = Points(slot, ED.EventID);
     const auto &list = FreePtsList[size_t(slot)];
-    uint64_t key = Mix(Mix(Mix(uint64_t(W), uint64_t(H)), ED.NoteWidth), ED.NoteHeight);
+    uint64_t key = Mix(Mix(Mix(uint64_t(bitmap.width()), uint64_t(bitmap.height())), ED.NoteWidth), ED.NoteHeight);
+    key = Mix(Mix(key, uint64_t(uint16_t(ED.PenWidth))), ED.Transparent == 255);
+    for (const qreal m : {rotation.m11(), rotation.m12(), rotation.m21(), rotation.m22(), rotation.dx(), rotation.dy()})
+        key = Mix(key, std::hash<qreal>{}(m));
     for (int i : pts) {
         const TFreePenPoints *p = list[i];
         key = Mix(key, (uint64_t(uint32_t(p->mP.X)) << 32) | uint32_t(p->mP.Y));
         key = Mix(key, p->MouseAction);
     }
-    TStrokeLine &line = lines_[&ED];
-    if (line.Key == key && key != 0)
-        return line;
-    line = TStrokeLine{};
-    line.Key = key;
-    // The replay pen collects the line on a one-pixel scratch bitmap: it draws
-    // only at Up_Pen, which is told the line is for the screen.
+    TStrokeInk &ink = inks_[&ED];
+    if (ink.Key == key && key != 0)
+        return ink;
+    ink = TStrokeInk{};
+    ink.Key = key;
+    const double width = std::clamp(int(ED.PenWidth), 1, int(kMaxPenSize));
+    raster_.Measure(bitmap, width);
+    if (ED.Transparent == 255) {
+        TracePath(raster_, SmoothedLine(ED, slot, bitmap, ink), rotation);
+    } else {
+        std::vector<TPoint> line;
+        for (int i : pts) {
+            const TMyPoint m = list[i]->mP;
+            const TPoint q = ScalePointToScreen(bitmap.width(), bitmap.height(), TPoint{m.X, m.Y}, ED.NoteWidth,
+                                                ED.NoteHeight);
+            const QPointF t = rotation.map(QPointF(q.X, q.Y));
+            line.push_back({qRound(t.x()), qRound(t.y())});
+        }
+        TracePolyline(raster_, line);
+    }
+    ink.Coverage = raster_.TakeCoverage();
+    raster_.End();
+    return ink;
+}
+
+// The replay pen collects the line on a one-pixel scratch bitmap: it draws
+// only at Up_Pen, which is told the line is for the screen.
+QPainterPath TBoardCache::SmoothedLine(const TEventDetail &ED, int slot, QSize bitmap, TStrokeInk &ink)
+{
+    const auto &list = FreePtsList[size_t(slot)];
     if (scratch_.isNull())
         scratch_ = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
     TSmoothPen &pen = *pen_;
@@ -109,32 +136,34 @@ const TBoardCache::TStrokeLine &TBoardCache::OpaqueLine(const TEventDetail &ED, 
     pen.isTablet = false;
     pen.fLight = false;
     pen.PenWidth = ED.PenWidth;
+    QPainterPath path;
     TPoint first{}, last{};
-    bool down = false;
-    for (int i : pts) {
+    bool down = false, any = false;
+    for (int i : Points(slot, ED.EventID)) {
         const TFreePenPoints *p = list[i];
-        const TPoint at = ScalePointToScreen(W, H, TPoint{p->mP.X, p->mP.Y}, ED.NoteWidth, ED.NoteHeight);
+        const TPoint at = ScalePointToScreen(bitmap.width(), bitmap.height(), TPoint{p->mP.X, p->mP.Y}, ED.NoteWidth,
+                                             ED.NoteHeight);
         pen.fLive = false;
         if (p->MouseAction == mobDown) {
             pen.Down_Pen(&scratch_, at.X, at.Y);
             first = at;
-            down = true;
+            down = any = true;
         } else if (p->MouseAction == mobMove && down) {
             pen.Move_Pen(at.X, at.Y, true, false);
         } else if (p->MouseAction == mobUp && down) {
             pen.Up_Pen(at.X, at.Y, true);
-            line.Path = pen.GDIPath();
+            path = pen.GDIPath();
             down = false;
         }
         last = at;
     }
     if (down) {  // a stroke without its up (cut short): its line so far
-        line.Path = pen.GDIPath();
+        path = pen.GDIPath();
         pen.SetTarget(nullptr);
     }
-    line.Click = !pts.empty() && first == last;
-    line.Up = last;
-    return line;
+    ink.Click = any && first == last;
+    ink.Up = last;
+    return path;
 }
 
 QImage TBoardCache::Picture(const QString &path)

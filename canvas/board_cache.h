@@ -10,12 +10,14 @@
 #include <QPainterPath>
 #include <QRect>
 #include <QString>
+#include <QTransform>
 #include <array>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
 
 #include "foundation/event43.h"
+#include "foundation/stroke_raster.h"
 
 class TSmoothPen;
 
@@ -31,14 +33,16 @@ public:
     // Indices into FreePtsList[slot] of the points with this EventID, in list order.
     const std::vector<int> &Points(int slot, uint16_t id);
 
-    struct TStrokeLine {
+    struct TStrokeInk {
         uint64_t Key = 0;
-        QPainterPath Path;   // bitmap pixels, before the object's rotation
-        bool Click = false;  // the up point is the down point
-        TPoint Up;           // the up point, bitmap pixels
+        TStrokeCoverage Coverage;  // on the bitmap, the object's rotation applied
+        bool Click = false;        // the up point is the down point
+        TPoint Up;                 // the up point, bitmap pixels before the rotation
     };
-    // The smoothed line of an opaque free stroke drawn into a W x H bitmap.
-    const TStrokeLine &OpaqueLine(const TEventDetail &ED, int slot, int W, int H);
+    // The ink of a free stroke drawn into a bitmap of this size: an opaque
+    // stroke smoothed by the renderer, a transparent one as the polyline of
+    // its points.
+    const TStrokeInk &StrokeInk(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation);
 
     // The page layer: valid for this key (file, its time and size, bitmap size).
     QString PageKey;
@@ -61,8 +65,10 @@ private:
     void BuildPoints(int slot, TSlotIndex &ix);
 
     std::array<TSlotIndex, SlotCount> slots_;
-    std::unordered_map<const TEventDetail *, TStrokeLine> lines_;
+    QPainterPath SmoothedLine(const TEventDetail &ED, int slot, QSize bitmap, TStrokeInk &ink);
+    std::unordered_map<const TEventDetail *, TStrokeInk> inks_;
     std::unordered_map<QString, QImage> pictures_;
     std::unique_ptr<TSmoothPen> pen_;  // replays strokes; the slots' own pens stay with their live strokes
     QImage scratch_;
+    TStrokeRaster raster_;
 };

@@ -264,25 +264,12 @@ void TfrmCanvas::DrawFigure(QPainter &p, const TEventMaster &EM, const TEventDet
 void TfrmCanvas::DrawFreeStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp, const QTransform &rotation,
                                 const TStrokeClip &clip)
 {
-    const int slot = EM.TouchIndex;
-    if (ED.Transparent == 255) {
-        const TBoardCache::TStrokeLine &line = Cache().OpaqueLine(ED, slot, Bmp.width(), Bmp.height());
-        RasterPath(Bmp, line.Path, rotation, ED.PenColor, 255, ED.PenWidth, clip);
-        if (line.Click) {
-            const QPointF up = rotation.map(QPointF(line.Up.X, line.Up.Y));
-            DrawDetailDot(Bmp, RoundHalfEven(up.x()), RoundHalfEven(up.y()), ED, clip);
-        }
-        return;
+    const TBoardCache::TStrokeInk &ink = Cache().StrokeInk(ED, EM.TouchIndex, Bmp.size(), rotation);
+    TStrokeRaster::Composite(Bmp, ink.Coverage, ED.PenColor, ED.Transparent == 255 ? 255 : ED.Transparent, clip);
+    if (ED.Transparent == 255 && ink.Click) {
+        const QPointF up = rotation.map(QPointF(ink.Up.X, ink.Up.Y));
+        DrawDetailDot(Bmp, RoundHalfEven(up.x()), RoundHalfEven(up.y()), ED, clip);
     }
-    const auto &list = FreePtsList[size_t(slot)];
-    std::vector<TPoint> pts;
-    for (int i : Cache().Points(slot, ED.EventID)) {
-        const TMyPoint m = list[i]->mP;
-        const TPoint q = ScalePointToScreen(Bmp.width(), Bmp.height(), TPoint{m.X, m.Y}, ED.NoteWidth, ED.NoteHeight);
-        const QPointF t = rotation.map(QPointF(q.X, q.Y));
-        pts.push_back({RoundHalfEven(t.x()), RoundHalfEven(t.y())});
-    }
-    DrawStrokePath(Bmp, pts, ED.PenColor, ED.PenWidth, ED.Transparent, clip);
 }
 
 void TfrmCanvas::DrawBrushStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp,

@@ -278,13 +278,8 @@ void TSmoothPen::EndPaint()
     painter_.reset();
 }
 
-QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &transform, uint32_t penColor, uint8_t alpha,
-                 double width, const TStrokeClip &clip)
+void TracePath(TStrokeRaster &raster, const QPainterPath &path, const QTransform &transform)
 {
-    if (path.isEmpty())
-        return {};
-    thread_local TStrokeRaster raster;  // keeps its masks' memory between strokes
-    raster.Begin(&image, penColor, alpha, width, clip);
     raster.Expect(transform.mapRect(path.controlPointRect()).toAlignedRect());
     QPointF from;
     for (int i = 0; i < path.elementCount(); ++i) {
@@ -294,6 +289,29 @@ QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &tran
             raster.AddSegment(from, to);
         from = to;
     }
+}
+
+void TracePolyline(TStrokeRaster &raster, std::span<const TPoint> points)
+{
+    if (points.empty())
+        return;
+    const auto at = [&](size_t i) {
+        const TPoint p = ClampPoint(points[i].X, points[i].Y);
+        return QPointF(p.X, p.Y);
+    };
+    raster.AddSegment(at(0), at(0));
+    for (size_t i = 1; i < points.size(); ++i)
+        raster.AddSegment(at(i - 1), at(i));
+}
+
+QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &transform, uint32_t penColor, uint8_t alpha,
+                 double width, const TStrokeClip &clip)
+{
+    if (path.isEmpty())
+        return {};
+    thread_local TStrokeRaster raster;  // keeps its masks' memory between strokes
+    raster.Begin(&image, penColor, alpha, width, clip);
+    TracePath(raster, path, transform);
     return raster.Dirty();
 }
 
@@ -304,12 +322,6 @@ QRect DrawStrokePath(QImage &image, std::span<const TPoint> points, uint32_t pen
         return {};
     thread_local TStrokeRaster raster;
     raster.Begin(&image, penColor, alpha, std::clamp(penWidth, 1, int(kMaxPenSize)), clip);
-    const auto at = [&](size_t i) {
-        const TPoint p = ClampPoint(points[i].X, points[i].Y);
-        return QPointF(p.X, p.Y);
-    };
-    raster.AddSegment(at(0), at(0));
-    for (size_t i = 1; i < points.size(); ++i)
-        raster.AddSegment(at(i - 1), at(i));
+    TracePolyline(raster, points);
     return raster.Dirty();
 }

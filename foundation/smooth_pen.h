@@ -141,6 +141,11 @@ private:
     TPoint lastAccepted_;
 };
 
+// Adds a line collected by the renderer (through transform), or the polyline
+// through points, to a stroke being drawn or measured.
+void TracePath(TStrokeRaster &raster, const QPainterPath &path, const QTransform &transform);
+void TracePolyline(TStrokeRaster &raster, std::span<const TPoint> points);
+
 // Draws a line collected by the renderer (straight segments) through transform,
 // as one stroke with round caps and joins. Returns the bitmap area drawn.
 QRect RasterPath(QImage &image, const QPainterPath &path, const QTransform &transform, uint32_t penColor, uint8_t alpha,

@@ -12,6 +12,9 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+
 #include "foundation/messages_ids.h"
 #include "platform/ini_file.h"
 #include "platform/single_instance.h"
@@ -155,6 +158,44 @@ TEST_F(ScrivoProgram, FirstStartSecondStartAndClose)
     EXPECT_EQ(f.ReadInteger("Position", "FloatingX", 0), shot.width() - 239);
     EXPECT_EQ(f.ReadInteger("Position", "FloatingY", 0), 27);
     EXPECT_EQ(f.ReadInteger("Note", "Color", 0), 16);
+}
+
+// A new user's first stroke: the mouse, moved by the X server itself, drags
+// across the first page and leaves ink along the drag in the pen colour.
+TEST_F(ScrivoProgram, MouseDragOnTheFirstPageLeavesInk)
+{
+    Start(first);
+    ASSERT_TRUE(WaitForBoard()) << TraceLines(first).join('\n').toStdString();
+    Display *dpy = XOpenDisplay(nullptr);
+    ASSERT_NE(dpy, nullptr);
+    const auto to = [dpy](int x, int y) {
+        XTestFakeMotionEvent(dpy, -1, x, y, 0);
+        XFlush(dpy);
+        QThread::msleep(15);
+    };
+    to(200, 400);
+    XTestFakeButtonEvent(dpy, 1, True, 0);
+    for (int x = 210; x <= 700; x += 10)
+        to(x, 400);
+    XTestFakeButtonEvent(dpy, 1, False, 0);
+    XFlush(dpy);
+    XCloseDisplay(dpy);
+
+    // The default pen is the first colour of the table: black, one pixel wide.
+    const QColor green(30, 91, 73), ink(0, 0, 0);
+    QImage shot;
+    const auto inked = [&] {
+        shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+        for (int x : {300, 450, 600})
+            if (QColor::fromRgb(shot.pixel(x, 400)) != ink)
+                return false;
+        return true;
+    };
+    EXPECT_TRUE(WaitFor(inked)) << "at 450: " << QColor::fromRgb(shot.pixel(450, 400)).name().toStdString();
+    EXPECT_EQ(QColor::fromRgb(shot.pixel(450, 380)), green);  // only along the drag
+    EXPECT_EQ(QColor::fromRgb(shot.pixel(800, 400)), green);
+    SendMessage(FindWindow("TfrmCanvas", QString()), WM_CLOSE, 0, 0);
+    EXPECT_TRUE(first.waitForFinished(30000));
 }
 
 TEST_F(ScrivoProgram, SecondStartWithoutABoardEndsSilently)
