@@ -139,13 +139,16 @@ void TfrmCanvas::DrawBackground(QImage &Bmp, const TEventMaster &EM)
     const int w = RoundHalfEven(img.width() * double(FBGScale)), h = RoundHalfEven(img.height() * double(FBGScale));
     QRectF target;
     if (w <= W && h <= H) {
-        target = QRectF((W - w) / 2, (H - h) / 2, w, h);
+        const int x = (W - w) / 2, y = (H - h) / 2;  // truncating
+        target = QRectF(x, y, w, h);
     } else if (w <= W) {
         const int w2 = RoundHalfEven(double(w) * H / h);
-        target = QRectF((W - w2) / 2, 0, w2, H);
+        const int x = (W - w2) / 2;
+        target = QRectF(x, 0, w2, H);
     } else if (h <= H) {
         const int h2 = RoundHalfEven(double(h) * W / w);
-        target = QRectF(0, (H - h2) / 2, W, h2);
+        const int y = (H - h2) / 2;
+        target = QRectF(0, y, W, h2);
     } else {
         double tw = W, th = RoundHalfEven(double(h) * W / w);
         if (th > H) {
@@ -432,7 +435,8 @@ void TfrmCanvas::DrawDot(QImage &Bmp, int X, int Y, int w, uint32_t colour, uint
 {
     TStrokeRaster raster;
     raster.Begin(&Bmp, colour, alpha, 1, clip);
-    raster.AddDisc(QPointF(X - w / 2 + w / 2.0, Y - w / 2 + w / 2.0), w);
+    const int left = X - w / 2, top = Y - w / 2;  // the square's corner, truncating
+    raster.AddDisc(QPointF(left + w / 2.0, top + w / 2.0), w);
 }
 
 void TfrmCanvas::DrawDetailDot(QImage &Bmp, int X, int Y, const TEventDetail &ED, const TStrokeClip &clip)

@@ -96,7 +96,9 @@ void ForEachCovered(QRect box, QPointF a, QPointF b, double reach, Covered cover
             const float d2 = ex * ex + ey * ey;
             if (d2 >= outer2)
                 continue;
-            covered(x, y, d2 <= inner2 ? 255u : unsigned((r - std::sqrt(d2)) * 255.0f + 0.5f));
+            // Non-negative here, so adding a half and truncating rounds to nearest.
+            const float level = (r - std::sqrt(d2)) * 255.0f + 0.5f;
+            covered(x, y, d2 <= inner2 ? 255u : unsigned(level));  // NOLINT(bugprone-incorrect-roundings)
         }
     }
 }
