@@ -453,10 +453,17 @@ bool ReadNameList(const QString &path, QStringList &names, QString &error)
 void RescaleLoadedObjects(int boardWidth, int boardHeight)
 {
     for (int slot = 0; slot < SlotCount; ++slot) {
+        // The slot's first detail and its points by EventID, looked up once.
+        std::vector<TEventDetail *> detailOf(MaxEventsPerSlot, nullptr);
+        for (int i = EDList[slot].Count() - 1; i >= 0; --i)
+            detailOf[EDList[slot][i]->EventID] = EDList[slot][i];
+        std::vector<std::vector<TFreePenPoints *>> pointsOf(MaxEventsPerSlot);
+        for (TFreePenPoints *p : FreePtsList[slot])
+            pointsOf[p->EventID].push_back(p);
         for (const TEventMaster *em : EMList[slot]) {
             if (!IsDrawableKind(em->Kind))
                 continue;
-            TEventDetail *d = FindEventDetail(em);
+            TEventDetail *d = em->TouchIndex == slot ? detailOf[em->EventID] : FindEventDetail(em);
             if (!d || d->Deleted)
                 continue;
             if (d->NoteWidth == 0 || d->NoteHeight == 0) {
@@ -468,11 +475,9 @@ void RescaleLoadedObjects(int boardWidth, int boardHeight)
             s.Detail(*d);
             if (em->Kind != ekFree && em->Kind != ekBrush)
                 continue;
-            for (TFreePenPoints *p : FreePtsList[slot]) {
-                if (p->EventID == d->EventID) {
-                    s.Point(p->oP);
-                    s.Point(p->mP);
-                }
+            for (TFreePenPoints *p : pointsOf[d->EventID]) {
+                s.Point(p->oP);
+                s.Point(p->mP);
             }
         }
     }
