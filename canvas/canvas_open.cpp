@@ -8,8 +8,10 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <optional>
 #include <utility>
 
+#include "canvas/archive_guards.h"
 #include "canvas/canvas.h"
 #include "canvas/doc_records.h"
 #include "foundation/archive_headers.h"
@@ -27,13 +29,6 @@ namespace {
 constexpr char OpenFolderName[] = "$tmp_Lumeo4_open";
 // The largest page side accepted from an archive.
 constexpr int MaxPageSide = 16384;
-
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 // The six record lists of every slot, held aside while an archive's records
 // are read and checked.
@@ -189,6 +184,7 @@ bool TfrmCanvas::OpenProject(const QString &FileName)
     const TWaitCursor wait;
     QString newName, error;
     bool ok = false;
+    std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);
     try {
         ok = CheckProjectVersion(FileName, newName, error)
             && LoadProject(QFileInfo(FileName).absoluteFilePath(), newName == QLatin1String("1"), error);
@@ -196,6 +192,7 @@ bool TfrmCanvas::OpenProject(const QString &FileName)
         error = QString::fromUtf8(e.what());
     }
     CloseProgress();
+    busy.reset();
     if (!ok && !error.isEmpty()) {
         scrivo::Trace("open project", QStringLiteral("refused: %1").arg(error));
         DisplayMsg(QStringLiteral("%1 cannot be opened.\n%2").arg(QFileInfo(FileName).fileName(), error), 16, 0);

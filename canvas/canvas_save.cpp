@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QThread>
 #include <algorithm>
+#include <optional>
 
+#include "canvas/archive_guards.h"
 #include "canvas/canvas.h"
 #include "canvas/doc_records.h"
 #include "foundation/sysutils.h"
@@ -24,14 +26,6 @@ namespace zip = scrivo::zip;
 namespace ds = scrivo::docstore;
 
 namespace {
-
-// Hourglass for the lifetime of the object.
-struct TWaitCursor {
-    TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
-};
 
 bool IsJpegName(const QString &name)
 {
@@ -133,6 +127,7 @@ bool TfrmCanvas::SaveDoc(const QString &Filename, int iType)
         return false;
     }
     const TWaitCursor wait;
+    std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);
     scrivo::Trace("save", QStringLiteral("kind %1 to %2").arg(iType).arg(Filename));
     QString error;
     QStringList pages;
@@ -159,6 +154,7 @@ bool TfrmCanvas::SaveDoc(const QString &Filename, int iType)
         error = QString::fromUtf8(e.what());
         ok = false;
     }
+    busy.reset();
     if (!ok) {
         scrivo::Trace("save", QStringLiteral("failed: %1").arg(error));
         DisplayMsg(error, 16, 0);
@@ -268,7 +264,6 @@ void TfrmCanvas::CloseProgress()
 
 bool TfrmCanvas::RunArchiveWork(const std::function<bool(const zip::TZipProgress &, QString &)> &Work, QString &Error)
 {
-    archiveBusy_ = true;
     const zip::TZipProgress progress = [this](zip::TZipProgressKind kind, int64_t bytes) {
         QMetaObject::invokeMethod(
             this, [this, kind, bytes] { ZipProgress(kind, bytes); }, Qt::QueuedConnection);
@@ -282,7 +277,6 @@ bool TfrmCanvas::RunArchiveWork(const std::function<bool(const zip::TZipProgress
     loop.exec();
     worker->wait();
     QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
-    archiveBusy_ = false;
     if (!ok)
         Error = error;
     return ok;
