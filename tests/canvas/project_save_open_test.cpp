@@ -25,6 +25,7 @@
 #include "platform/codepage.h"
 #include "platform/rounding.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/fixtures/record_fixtures.h"
 
 namespace {
 
@@ -454,6 +455,43 @@ TEST_F(ProjectSaveOpen, HostileArchivesAreRefusedAndLeaveTheOpenDocumentUntouche
     WriteZip(bad, GoodMembers());
     EXPECT_TRUE(c->OpenProject(bad));
     EXPECT_EQ(NoteList, QStringList{"p.bmp"});
+}
+
+TEST_F(ProjectSaveOpen, VersionGateChoosesTheEventMasterLayout)
+{
+    TEventMaster a, b;
+    a.Kind = b.Kind = ekRect;
+    a.NoteName = b.NoteName = "p";
+    b.EventID = 1;
+    const auto bytes = [](const fixtures::Bytes &r) {
+        return QByteArray(reinterpret_cast<const char *>(r.data()), qsizetype(r.size()));
+    };
+    const QByteArray em40 = bytes(fixtures::Concat({fixtures::EMRecord(a), fixtures::EMRecord(b)}));
+    const QByteArray em36 = bytes(fixtures::Concat({fixtures::EM432Record(a), fixtures::EM432Record(b)}));
+    struct TCase {
+        std::string Version;
+        bool Old36, Opens;
+    };
+    // clang-format off
+    const TCase cases[] = {
+        {"4.3.0.22", true, true}, {"4.3.7.22", true, true}, {"4.3.0.23", false, true},
+        {"4.4.1.0", false, true}, {std::string(ProgramVersion), false, true},
+        {"4.3.0.22", false, false}, {"4.4.0.0", true, false},
+    };
+    // clang-format on
+    const QString path = out + "gate.vpj";
+    for (const TCase &k : cases) {
+        std::vector<TMember> m = GoodMembers(k.Version);
+        m.push_back({"EM_0.dat", k.Old36 ? em36 : em40});
+        WriteZip(path, m);
+        TMsgAnswerer answers(QMessageBox::Ok);
+        EXPECT_EQ(c->OpenProject(path), k.Opens) << k.Version << k.Old36;
+        if (k.Opens) {
+            ASSERT_EQ(EMList[0].Count(), 2) << k.Version;
+            EXPECT_EQ(EMList[0][1]->EventID, 1);
+            EXPECT_EQ(EMList[0][1]->NoteName, "p");
+        }
+    }
 }
 
 TEST_F(ProjectSaveOpen, FailingSavesLeaveTheOldFileByteIdentical)
