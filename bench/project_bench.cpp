@@ -87,7 +87,7 @@ void BM_SaveProject(benchmark::State &state)
             state.SkipWithError("save failed");
     state.counters["bytes"] = double(QFileInfo(ProjectPath()).size());
 }
-BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 void BM_OpenProject(benchmark::State &state)
 {
@@ -98,7 +98,7 @@ void BM_OpenProject(benchmark::State &state)
     state.counters["strokes"] = EDList[0].Count();
     state.counters["pages"] = double(NoteList.size());
 }
-BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
 

@@ -270,6 +270,20 @@ TEST_F(ProjectSaveOpen, SavedArchiveHoldsTheMembersAndReopensAsTheSameModelAndPa
     EXPECT_EQ(QString::fromStdString(ProjectHeader.Version), QString::fromLatin1(ProgramVersion.data()));
 }
 
+TEST_F(ProjectSaveOpen, ContentsArchiveAddsItsHeaderAndLeavesTheDocumentState)
+{
+    MakeDocument();
+    const QString path = out + "lesson.vcn";
+    ASSERT_TRUE(c->SaveDoc(path, 1));
+    const auto members = Members(path);
+    ASSERT_TRUE(members.count("VCN.dat") && members.count("VPJ.dat") && members.count("Notes.inx"));
+    EXPECT_EQ(members.at("VCN.dat"), TContentsHeader::RecordSize);
+    EXPECT_EQ(members.at("VPJ.dat"), TProjectHeader::RecordSize);
+    EXPECT_TRUE(DocState.Modified);
+    EXPECT_EQ(DocState.HasFile, 0);
+    EXPECT_TRUE(QDir(SaveDir).isEmpty());
+}
+
 TEST_F(ProjectSaveOpen, ProjectFromASmallerBoardIsRescaledAndA200PercentObjectLandsWhereDrawn)
 {
     const QSize full = c->size();
