@@ -113,6 +113,7 @@ void TfrmCanvas::BuildMenus()
     BuildMainMenu(pm1, true);
     connect(QMenu::menuInAction(mnuLanguage), &QMenu::triggered, this, &TfrmCanvas::mnuKORClick);
     connect(mnuClose, &QAction::triggered, this, &TfrmCanvas::close);
+    ConnectDocumentMenus(*this);
 
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));

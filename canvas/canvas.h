@@ -18,6 +18,7 @@
 #include "foundation/stroke_raster.h"
 #include "foundation/types.h"
 #include "platform/form.h"
+#include "platform/zip_archive.h"
 #include "toolwindows/board_access.h"
 #include "toolwindows/main_menu.h"
 #include "toolwindows/png_button.h"
@@ -350,16 +351,57 @@ public:
     void ShapeUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
 
     // --- board, pages and document ---
-    void PrepareNew(const QString &Filename);
     void LoadNote(int Kind);
     // Shows page CurrNote (its cached rendering, or drawn anew).
     void LoadCurrNote();
     // The cached rendering of every page, made anew.
     void RebuildPageCache();
     void ClearList();
-    void OpenProject(const QString &FileName);
-    bool ConfirmSave(bool ConfirmClose);
     void IgnoreVCNRecording();
+
+    // --- saving projects and contents archives (canvas_save.cpp) ---
+    // Starts a new untitled document (empty Filename, one blank page), or an
+    // empty titled one that an open fills with the project Filename.
+    void PrepareNew(const QString &Filename);
+    // Writes the open document as a project (iType 0) or contents (iType 1)
+    // archive at Filename (a whole path): members are staged in SaveDir, pages
+    // as JPEG, and zipped off the main thread into a temp file beside the
+    // target that is renamed over it. On failure the old target is unchanged
+    // and the error is shown; SaveDir is emptied again in every case. Refused
+    // (false) while archive work runs. Main thread.
+    bool SaveDoc(const QString &Filename, int iType);
+    // Save dialog for a project file, then SaveDoc; a saved file becomes the
+    // document's file. True when saved.
+    bool SaveProjectAs(const QString &Title);
+    void mnuSaveClick();
+    void mnuSaveasClick();
+    void mnuNewClick();
+    // Whether the caller may go on (the save question answered).
+    bool ConfirmSave(bool ConfirmClose);
+    // Progress of the archive work, delivered on the main thread.
+    void ZipProgress(scrivo::zip::TZipProgressKind kind, int64_t bytes);
+    // True while an archive is written or read: saves, opens, new documents
+    // and the close are refused meanwhile.
+    bool ArchiveBusy() const { return archiveBusy_; }
+    int64_t TotalSize1 = 0;
+    int64_t TotalProgress1 = 0;
+
+    // --- opening projects (canvas_open.cpp) ---
+    void mnuOpenClick();
+    // Opens the project archive FileName. The version gate, the extraction and
+    // every check of the archive run before the open document is touched: a
+    // refused archive leaves it as it was (with a message, except for the
+    // gate's silent refusals). False when not opened.
+    bool OpenProject(const QString &FileName);
+    // The version gate: reads only "VPJ.dat". True when the archive may be
+    // opened; NewName "1" for the older 36-byte event masters. Older formats
+    // (classes 1, 2) are not upgraded yet and are refused like class 0,
+    // without a message; a version that is no number fails with Error set.
+    bool CheckProjectVersion(const QString &Filename, QString &NewName, QString &Error);
+    // Extracts every member of Filename into Folder (plain names only, sizes
+    // capped); progress as for ZipProgress. Any thread.
+    static bool ExtractProject(const QString &Filename, const QString &Folder,
+                               const scrivo::zip::TZipProgress &Progress, QString &Error);
 
     // --- archive headers (canvas_headers.cpp) ---
     // Copies the logo and background pictures into SaveDir (a failed copy is
@@ -460,6 +502,17 @@ private:
     void ApplyToolPictures(TEventKind k);
     void ApplyFreeEraserPictures();
     void SetCentrePicture(const QString &name);
+    // documents (canvas_save.cpp, canvas_open.cpp)
+    void ConnectDocumentMenus(TMainMenuItems &items);
+    void EnableSaveItem(bool on);
+    QString DocFileName() const;
+    bool StageDocument(const QString &Filename, int iType, QStringList &pages, QString &Error);
+    void ShowProgress(const QString &Status);
+    void CloseProgress();
+    // Runs Work on a worker thread while the main loop keeps running.
+    bool RunArchiveWork(const std::function<bool(const scrivo::zip::TZipProgress &, QString &)> &Work,
+                        QString &Error);
+    bool LoadProject(const QString &Source, bool Masters432, QString &Error);
 
     TToolPosition FToolPosition = fpNone;
     int FCurrNote = 0;
@@ -478,6 +531,7 @@ private:
     std::array<TStrokeRaster, SlotCount> TransStrokes;
     bool inFirstShow_ = false;
     bool closing_ = false;
+    bool archiveBusy_ = false;
 };
 
 extern TfrmCanvas *frmCanvas;

@@ -274,31 +274,6 @@ void TfrmCanvas::ClearList()
     StrDataList.clear();
 }
 
-void TfrmCanvas::PrepareNew(const QString &Filename)
-{
-    SetClassState(csNoteDraw);
-    ClearList();
-    InitTempDir();
-    CreateWorkAreas();
-    MediaPos = 0;
-    SetEventKind(ekFree);
-    ChangePenWidthRes();
-    SetPenTrans(ptNormal);
-    SetPenColor(PenColorTable[size_t(std::clamp(Info.PenColor, 0, ColorTableSize - 1))]);
-    if (Filename.isEmpty()) {
-        mnuSave->setEnabled(true);
-        SetCurrNote(0);
-        LoadNote(1);
-        SetCurrNote(1);
-        DocState = TDocState{};
-    } else {
-        DocState.HasFile = 1;
-        DocState.FileName = scrivo::cp::ToAnsi(Filename.left(255));
-        DocState.Modified = false;
-        mnuSave->setEnabled(false);
-    }
-}
-
 void TfrmCanvas::LoadNote(int Kind)
 {
     if (Kind != 1)
@@ -328,13 +303,5 @@ void TfrmCanvas::LoadCurrNote()
 }
 
 void TfrmCanvas::RebuildPageCache() {}
-
-void TfrmCanvas::OpenProject(const QString &FileName)
-{
-    if (scrivo::TraceEnabled())
-        scrivo::Trace("open project", FileName);
-}
-
-bool TfrmCanvas::ConfirmSave(bool) { return true; }
 
 void TfrmCanvas::IgnoreVCNRecording() {}

@@ -120,6 +120,7 @@ void TfrmCanvas::FirstShowSteps()
     CreateForm(frmFloatRec);
     CreateForm(frmFloatZoom);
     CreateForm(frmFloatMain);
+    ConnectDocumentMenus(*frmFloatMain);
 
     frmFloatMain->mnuGesture->setChecked(Info.GestureMode);
     mnuGesture->setChecked(false);
@@ -258,6 +259,8 @@ void TfrmCanvas::StartUpdateCheck()
 
 bool TfrmCanvas::FormCloseQuery()
 {
+    if (archiveBusy_)
+        return false;  // an archive is being written or read
     IgnoreVCNRecording();
     bool canClose = true;
     if (DocState.Modified)

@@ -112,7 +112,7 @@ extern const std::array<const TImageTable *, 10> AllImageTables;
 
 struct TDocState {
     uint8_t HasFile = 0;
-    std::string FileName;  // at most 255 characters
+    std::string FileName;  // the whole path, UTF-8
     bool Modified = false;
 };
 
