@@ -50,7 +50,7 @@ QString FreshStamp(const QString &prefix)
 {
     QDateTime t = QDateTime::currentDateTime();
     for (;;) {
-        const QString stamp = DateTimeStamp(t);
+        QString stamp = DateTimeStamp(t);
         const QString name = prefix + stamp + QStringLiteral(".bmp");
         if (!NoteList.contains(name, Qt::CaseInsensitive) && !CacheNoteList.contains(name, Qt::CaseInsensitive)
             && !QFile::exists(WorkDir + name) && !QFile::exists(CacheDir + name))
