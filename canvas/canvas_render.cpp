@@ -139,12 +139,15 @@ void TfrmCanvas::DrawBackground(QImage &Bmp, const TEventMaster &EM)
     const int w = RoundHalfEven(img.width() * double(FBGScale)), h = RoundHalfEven(img.height() * double(FBGScale));
     QRectF target;
     if (w <= W && h <= H) {
+        // NOLINTNEXTLINE(bugprone-integer-division): whole-pixel centring is meant
         target = QRectF((W - w) / 2, (H - h) / 2, w, h);
     } else if (w <= W) {
         const int w2 = RoundHalfEven(double(w) * H / h);
+        // NOLINTNEXTLINE(bugprone-integer-division): whole-pixel centring is meant
         target = QRectF((W - w2) / 2, 0, w2, H);
     } else if (h <= H) {
         const int h2 = RoundHalfEven(double(h) * W / w);
+        // NOLINTNEXTLINE(bugprone-integer-division): whole-pixel centring is meant
         target = QRectF(0, (H - h2) / 2, W, h2);
     } else {
         double tw = W, th = RoundHalfEven(double(h) * W / w);
@@ -445,6 +448,7 @@ void TfrmCanvas::DrawDot(QImage &Bmp, int X, int Y, int w, uint32_t colour, uint
 {
     TStrokeRaster raster;
     raster.Begin(&Bmp, colour, alpha, 1, clip);
+    // NOLINTNEXTLINE(bugprone-integer-division): whole-pixel centring is meant
     raster.AddDisc(QPointF(X - w / 2 + w / 2.0, Y - w / 2 + w / 2.0), w);
 }
 

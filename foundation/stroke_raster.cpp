@@ -171,6 +171,7 @@ void TStrokeRaster::Cover(QRect box, QPointF a, QPointF b, double reach)
             const float d2 = ex * ex + ey * ey;
             if (d2 >= outer2)
                 continue;
+            // NOLINTNEXTLINE(bugprone-incorrect-roundings): the level is never negative
             const unsigned level = d2 <= inner2 ? 255u : unsigned((r - std::sqrt(d2)) * 255.0f + 0.5f);
             if (level <= cov[x] || (blocked && blocked[x]))
                 continue;
