@@ -470,6 +470,7 @@ private:
     void ZoomOut();
     void SetScrollRanges(int h, int v);
     // pages (canvas_pages.cpp)
+    void ConnectPageControls();
     void GoToPage(int Delta);
     void AddNoteChangeEvent();
     void SetPageButtons(int Value);

@@ -270,6 +270,7 @@ void TfrmCanvas::ClearList()
     CopyList.Clear();
     NoteList.clear();
     CacheNoteList.clear();
+    pageImages_.clear();
     StrDataList.clear();
 }
 

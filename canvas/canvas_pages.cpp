@@ -69,6 +69,21 @@ bool SaveBmp(const QImage &img, const QString &path)
 
 }  // namespace
 
+void TfrmCanvas::ConnectPageControls()
+{
+    for (TPngImageButton *b : {btnPaper, btnPaperLR})
+        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnPaperClick);
+    for (TPngImageButton *b : {btnNext, btnNextLR})
+        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnNextMouseUp);
+    for (TPngImageButton *b : {btnPrev, btnPrevLR})
+        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnPrevMouseUp);
+    // Scrolling moves the painted page number with the board: paint the
+    // visible area again so that it is wiped and written at its new place.
+    for (QScrollBar *bar : {ScrollBox1->horizontalScrollBar(), ScrollBox1->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this,
+                [this] { pb->update(QRect(HScrollPos(), VScrollPos(), width(), height())); });
+}
+
 // --- adding pages ---
 
 QString TfrmCanvas::NewPageFileName(int Kind) const

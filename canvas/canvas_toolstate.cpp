@@ -111,12 +111,7 @@ void TfrmCanvas::ConnectToolButtons()
     connect(btnSelectLR, &TPngImageButton::clicked, this, &TfrmCanvas::btnSelectClick);
     connect(btnPenTrans, &TPngImageButton::clicked, this, &TfrmCanvas::btnPenTransClick);
     connect(btnPenTransLR, &TPngImageButton::clicked, this, &TfrmCanvas::btnPenTransLRClick);
-    for (TPngImageButton *b : {btnPaper, btnPaperLR})
-        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnPaperClick);
-    for (TPngImageButton *b : {btnNext, btnNextLR})
-        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnNextMouseUp);
-    for (TPngImageButton *b : {btnPrev, btnPrevLR})
-        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnPrevMouseUp);
+    ConnectPageControls();
 }
 
 // --- pictures of the grouped buttons ---

@@ -174,7 +174,9 @@ TEST_F(Pages, PageChangeEventsCarryTheSpecifiedFields)
     EXPECT_EQ(c->MemBMP.size(), c->size());
     c->btnPrevMouseUp(nullptr);  // already on the first page
     EXPECT_EQ(NoteChanges(), n + 1);
+    c->SetRecState(rcRecording);  // recording or not: one each
     c->btnNextMouseUp(nullptr);
+    c->SetRecState(rcNone);
     EXPECT_EQ(NoteChanges(), n + 2);
     EXPECT_EQ(c->CurrNote(), 2);
     c->btnNextMouseUp(nullptr);  // already on the last page
@@ -335,6 +337,20 @@ TEST_F(Pages, RecolouringRefillsOnlyPlainPages)
     const QColor note(int(nc & 0xFF), int((nc >> 8) & 0xFF), int((nc >> 16) & 0xFF));
     EXPECT_TRUE(Near(QImage(WorkDir + NoteList[0]).pixel(300, 300), note));
     EXPECT_TRUE(Near(QImage(WorkDir + NoteList[1]).pixel(300, 300), QColor(28, 72, 48)));
+}
+
+TEST_F(Pages, ARebuiltPageWhoseFileIsGoneIsWhiteWithItsObjects)
+{
+    c->LoadNote(2);
+    AddBox(0, {100, 100, 50, 50}, RGBColor(255, 0, 0));
+    ASSERT_TRUE(QFile::remove(WorkDir + NoteList[0]));
+    c->RebuildPageCache();
+    ASSERT_EQ(CacheNoteList.size(), 2);
+    const QImage page(CacheDir + CacheNoteList[0]);
+    ASSERT_EQ(page.size(), c->size());
+    EXPECT_EQ(page.pixel(400, 400), qRgb(255, 255, 255));
+    EXPECT_TRUE(Near(page.pixel(125, 125), QColor(255, 0, 0)));
+    EXPECT_TRUE(Near(QImage(CacheDir + CacheNoteList[1]).pixel(400, 300), QColor(28, 72, 48)));
 }
 
 TEST_F(Pages, PageNumberIsWrittenOverTheTopRightCorner)
