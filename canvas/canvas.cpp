@@ -56,6 +56,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
         return;
     QPainter p(this);
     p.drawImage(e->rect(), canvas_->MemBMP, e->rect());
+    canvas_->WriteCurrPaper(p);
 }
 
 TfrmCanvas::TfrmCanvas() : TForm(QStringLiteral("TfrmCanvas"), nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -123,8 +124,6 @@ void TfrmCanvas::BuildMenus()
 void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu, "Popup"); }
 
 // --- properties ---
-
-void TfrmCanvas::SetCurrNote(int n) { FCurrNote = n; }
 
 void TfrmCanvas::SetClassState(TClassState s) { FClassState = s; }
 

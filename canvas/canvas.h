@@ -13,6 +13,8 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "foundation/event43.h"
 #include "foundation/stroke_raster.h"
@@ -351,11 +353,6 @@ public:
     void ShapeUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
 
     // --- board, pages and document ---
-    void LoadNote(int Kind);
-    // Shows page CurrNote (its cached rendering, or drawn anew).
-    void LoadCurrNote();
-    // The cached rendering of every page, made anew.
-    void RebuildPageCache();
     void ClearList();
     void IgnoreVCNRecording();
 
@@ -402,6 +399,55 @@ public:
     // capped); progress as for ZipProgress. Any thread.
     static bool ExtractProject(const QString &Filename, const QString &Folder,
                                const scrivo::zip::TZipProgress &Progress, QString &Error);
+
+    // --- pages and paper templates (canvas_pages.cpp) ---
+    // Adds a page of Kind (1 plain, 2 blackboard, 3 music, 4 lined, 5
+    // manuscript, 6 graph paper) after the current page and shows it; the page
+    // file goes to WorkDir, a page change event to EMList[0]. Other kinds: nothing.
+    void LoadNote(int Kind);
+    void btnPaperClick(QObject *Sender);  // LoadNote(1)
+    // Next and previous page; nothing while a stroke is under way, outside
+    // csNoteDraw, or past the first or last page.
+    void btnNextMouseUp(QObject *Sender);
+    void btnPrevMouseUp(QObject *Sender);
+    // Shows page CurrNote from its cached rendering (drawn anew when it has none).
+    void LoadCurrNote();
+    // Saves MemBMP (at 100 %) as the cached rendering of page iNote (1-based).
+    void MemBmpToCache(int iNote);
+    // Puts Name after the current page in NoteList and CacheNoteList and saves
+    // Bmp as its cached rendering.
+    void InsertPageAfterCurrent(const QImage &Bmp, const QString &Name);
+    // Every page rendered anew into a fresh cache folder (page file, objects,
+    // logo). Throws EWorkAreaError ("Cannot Create Cache Area!") when the folder
+    // cannot be made. A page file that cannot be read gives a white page.
+    void RebuildPageCache();
+    // Refills every plain ("w_") page file with the note colour and background picture.
+    void RecolourPlainPages();
+    // The page number "CurrNote/count" over the board, painted on the paint box
+    // (never into MemBMP); RemoveCurrPaper repaints its corner from MemBMP.
+    void WriteCurrPaper(QPainter &p);
+    void RemoveCurrPaper();
+    // The top-right corner of the page number, in paint-box pixels.
+    QPoint CurrPaperAnchor() const;
+    void ModifyNoteColor() {}
+    void BackBGToMemBmp(int) {}
+
+    // --- images, clip art and backgrounds (canvas_images.cpp) ---
+    QString strClipArt;  // the picture the next placement with the tool ekImage uses
+    // Places the picture with its top-left at (X, Y) in MemBMP pixels, centred
+    // on the screen for (-1, -1), as an ekImage object of the current page;
+    // the file is kept in WorkDir and listed in StrDataList. False (nothing
+    // recorded) when the file cannot be read or kept.
+    bool AddImageFile(int X, int Y, const QString &Filename);
+    // The picture becomes the current page's file and its cached rendering.
+    // False (the page unchanged) when it cannot be read.
+    bool ChangeBackground(const QString &Filename);
+    // The picture dialog and the question: background of new pages, or image objects.
+    void LoadImage();
+    // LoadImage after the dialog: AsBackground adds a plain page per file with
+    // that background; otherwise every file becomes an image object, centred,
+    // and the new objects are left selected.
+    void PlaceImages(const QStringList &Files, bool AsBackground);
 
     // --- archive headers (canvas_headers.cpp) ---
     // Copies the logo and background pictures into SaveDir (a failed copy is
@@ -465,6 +511,15 @@ private:
     void ZoomIn();
     void ZoomOut();
     void SetScrollRanges(int h, int v);
+    // pages (canvas_pages.cpp)
+    void ConnectPageControls();
+    void GoToPage(int Delta);
+    void AddNoteChangeEvent();
+    void SetPageButtons(int Value);
+    void SetMoveAllState(int Value);
+    QString NewPageFileName(int Kind) const;
+    void KeepPageImage(const QString &path, const QImage &img);
+    QImage CachedPageImage(const QString &path) const;
     // rendering (canvas_render.cpp)
     TBoardCache &Cache();
     void DrawPageLayer(const QRect &area, int note);
@@ -523,6 +578,9 @@ private:
     float FBGScale = 1.0f;
     TEventKind FEventKind = ekNone;
     std::unique_ptr<TBoardCache> boardCache_;
+    // The last page renderings written to CacheDir, by file path: a page
+    // switch back to one of them needs no file load.
+    std::vector<std::pair<QString, QImage>> pageImages_;
     // The stroke of each slot: its master and detail (none when not recorded),
     // whether it is transparent, and its live drawing when it is.
     std::array<TEventMaster *, SlotCount> StrokeMaster{};

@@ -1,4 +1,3 @@
-#include <QDateTime>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -271,37 +270,9 @@ void TfrmCanvas::ClearList()
     CopyList.Clear();
     NoteList.clear();
     CacheNoteList.clear();
+    pageImages_.clear();
     StrDataList.clear();
 }
 
-void TfrmCanvas::LoadNote(int Kind)
-{
-    if (Kind != 1)
-        return;  // paper templates come with the page module
-    // The page image is made at the board's size; MemBMP keeps the zoomed size.
-    EndSlotStrokes();
-    BoardRect = rect();
-    QImage page(BoardRect.size(), QImage::Format_RGB32);
-    page.fill(NoteColor());
-    MemBMP = QImage(Scaled(BoardRect.size(), FBGScale), QImage::Format_ARGB32_Premultiplied);
-    MemBMP.fill(NoteColor());
-    ResetSlotRenderers();
-    const QString name = QStringLiteral("w_") + DateTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(".bmp");
-    NoteList.append(name);
-    if (!WorkDir.isEmpty())
-        page.save(WorkDir + name, "BMP");
-    SetCurrNote(FCurrNote + 1);
-    NewEventMaster(0, ekNoteChange, MediaPos, scrivo::cp::ToAnsi(name), FBGScale, 0, 0);
-    SetEventKind(ekFree);
-    RefreshRect(MemBMP.rect());
-}
-
-void TfrmCanvas::LoadCurrNote()
-{
-    EndSlotStrokes();
-    UpdateCanvas(true, false);
-}
-
-void TfrmCanvas::RebuildPageCache() {}
 
 void TfrmCanvas::IgnoreVCNRecording() {}

@@ -214,6 +214,9 @@ void TfrmCanvas::MouseToolDown(int X, int Y)
             StrokeDown({X, Y}, k, 0);
     } else if (k == ekSelect || k == ekAreaEraser || k == ekZoomRect) {
         LastPoints[0] = {X, Y};  // where the rubber band starts
+    } else if (k == ekImage) {
+        if (AddImageFile(X, Y, strClipArt))
+            RefreshRect(MemBMP.rect());
     }
 }
 

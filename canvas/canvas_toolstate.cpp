@@ -111,6 +111,7 @@ void TfrmCanvas::ConnectToolButtons()
     connect(btnSelectLR, &TPngImageButton::clicked, this, &TfrmCanvas::btnSelectClick);
     connect(btnPenTrans, &TPngImageButton::clicked, this, &TfrmCanvas::btnPenTransClick);
     connect(btnPenTransLR, &TPngImageButton::clicked, this, &TfrmCanvas::btnPenTransLRClick);
+    ConnectPageControls();
 }
 
 // --- pictures of the grouped buttons ---

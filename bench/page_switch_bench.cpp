@@ -1,0 +1,105 @@
+// Switching between already visited pages of a 1920x1080 board, each page
+// holding 1,000 or 3,000 free pen strokes of 100 points: one round is a next
+// followed by a previous page (two switches). The counter "switch_ms" is the
+// time of one switch; "redraw_ms" is the full redraw of one such page, which
+// the page cache saves.
+#include <QApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+
+#include "canvas/canvas.h"
+#include "platform/codepage.h"
+#include "toolwindows/form_factory.h"
+
+namespace {
+
+TfrmCanvas *Board()
+{
+    static TfrmCanvas *c = [] {
+        TfrmCanvas *b = CreateForm(frmCanvas);
+        b->resize(1920, 1080);
+        return b;
+    }();
+    return c;
+}
+
+void AddStroke(std::mt19937 &rng, const std::string &page, int W, int H)
+{
+    std::uniform_int_distribution<int> x(60, W - 460), y(60, H - 460), turn(-3, 3);
+    TEventMaster *em = NewEventMaster(0, ekFree, 0, page, 1, 0, 0);
+    auto ed = std::make_unique<TEventDetail>();
+    ed->EventID = em->EventID;
+    ed->PenColor = 0xFF0000;
+    ed->PenWidth = 3;
+    ed->NoteWidth = uint16_t(W);
+    ed->NoteHeight = uint16_t(H);
+    int px = x(rng), py = y(rng), dy = 0, x0 = px, y0 = py, x1 = px, y1 = py;
+    for (int i = 0; i < 100; ++i) {
+        auto p = std::make_unique<TFreePenPoints>();
+        p->EventID = em->EventID;
+        p->MouseAction = i == 0 ? mobDown : i == 99 ? mobUp : mobMove;
+        p->oP = p->mP = {px, py};
+        FreePtsList[0].Add(std::move(p));
+        x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
+        dy = std::clamp(dy + turn(rng), -4, 4);
+        px += 4;
+        py += dy;
+    }
+    ed->OriginRF = ed->BoundRF = {x0, y0, uint16_t(x1 - x0 + 1), uint16_t(y1 - y0 + 1)};
+    EDList[0].Add(std::move(ed));
+}
+
+void BM_PageSwitch(benchmark::State &state)
+{
+    TfrmCanvas *c = Board();
+    c->ClearList();
+    c->PrepareNew(QString());
+    c->LoadNote(6);
+    std::mt19937 rng(1);
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    double redraw = 0;
+    for (int page = 0; page < 2; ++page) {
+        const std::string name = scrivo::cp::ToAnsi(NoteList[page]);
+        for (int64_t i = 0; i < state.range(0); ++i)
+            AddStroke(rng, name, c->MemBMP.width(), c->MemBMP.height());
+    }
+    // Both pages drawn once and left once, as a teacher's visited pages are.
+    for (int page = 0; page < 2; ++page) {
+        page == 0 ? c->btnPrevMouseUp(nullptr) : c->btnNextMouseUp(nullptr);
+        const auto t0 = Clock::now();
+        c->DrawBS();
+        redraw = ms(Clock::now() - t0);
+    }
+    double total = 0;
+    int64_t switches = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        c->btnPrevMouseUp(nullptr);
+        c->btnNextMouseUp(nullptr);
+        total += ms(Clock::now() - t0);
+        switches += 2;
+        benchmark::DoNotOptimize(c->MemBMP.constBits());
+    }
+    state.counters["switch_ms"] = switches ? total / double(switches) : 0;
+    state.counters["redraw_ms"] = redraw;
+}
+BENCHMARK(BM_PageSwitch)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir home;
+    setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
