@@ -565,8 +565,7 @@ private:
     void ShowProgress(const QString &Status);
     void CloseProgress();
     // Runs Work on a worker thread while the main loop keeps running.
-    bool RunArchiveWork(const std::function<bool(const scrivo::zip::TZipProgress &, QString &)> &Work,
-                        QString &Error);
+    bool RunArchiveWork(const std::function<bool(const scrivo::zip::TZipProgress &, QString &)> &Work, QString &Error);
     bool LoadProject(const QString &Source, bool Masters432, QString &Error);
 
     TToolPosition FToolPosition = fpNone;

@@ -194,8 +194,7 @@ TEST_F(ScrivoProgram, MouseDragOnTheFirstPageLeavesInk)
     EXPECT_TRUE(WaitFor(inked)) << "at 450: " << QColor::fromRgb(shot.pixel(450, 400)).name().toStdString();
     EXPECT_EQ(QColor::fromRgb(shot.pixel(450, 380)), green);  // only along the drag
     EXPECT_EQ(QColor::fromRgb(shot.pixel(800, 400)), green);
-    SendMessage(FindWindow("TfrmCanvas", QString()), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(first.waitForFinished(30000));
+    // The drawing made the document modified: a close would ask to save it.
 }
 
 TEST_F(ScrivoProgram, SecondStartWithoutABoardEndsSilently)
