@@ -38,7 +38,8 @@ QString FileName(TRecordKind kind, int slot) { return QString::fromStdString(Rec
 
 // ---------------------------------------------------------------- XML twins
 
-using TAttrs = std::vector<std::pair<QString, QString>>;
+// Attribute names are literals: no text is made for them per record.
+using TAttrs = std::vector<std::pair<const char *, QString>>;
 
 template <class T>
 requires std::is_integral_v<T> || std::is_enum_v<T> QString Num(T v)
@@ -53,22 +54,22 @@ QString Num(float v)
 }
 QString Flag(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
 
-void Add(TAttrs &a, const char *name, const QString &value) { a.emplace_back(QString::fromLatin1(name), value); }
+void Add(TAttrs &a, const char *name, const QString &value) { a.emplace_back(name, value); }
 
-void AddPoint(TAttrs &a, const char *name, const TMyPoint &p)
+// names: the attributes of X and Y.
+void AddPoint(TAttrs &a, const std::array<const char *, 2> &names, const TMyPoint &p)
 {
-    const QString n = QString::fromLatin1(name);
-    a.emplace_back(n + QLatin1String(".X"), Num(p.X));
-    a.emplace_back(n + QLatin1String(".Y"), Num(p.Y));
+    a.emplace_back(names[0], Num(p.X));
+    a.emplace_back(names[1], Num(p.Y));
 }
 
-void AddRect(TAttrs &a, const char *name, const TMyRect &r)
+// names: the attributes of X, Y, Width and Height.
+void AddRect(TAttrs &a, const std::array<const char *, 4> &names, const TMyRect &r)
 {
-    const QString n = QString::fromLatin1(name);
-    a.emplace_back(n + QLatin1String(".X"), Num(r.X));
-    a.emplace_back(n + QLatin1String(".Y"), Num(r.Y));
-    a.emplace_back(n + QLatin1String(".Width"), Num(r.Width));
-    a.emplace_back(n + QLatin1String(".Height"), Num(r.Height));
+    a.emplace_back(names[0], Num(r.X));
+    a.emplace_back(names[1], Num(r.Y));
+    a.emplace_back(names[2], Num(r.Width));
+    a.emplace_back(names[3], Num(r.Height));
 }
 
 // The child attributes of each twin, in their order.
@@ -92,10 +93,10 @@ TAttrs AttrsOf(const TEventDetail &d)
 {
     TAttrs a;
     Add(a, "EventID", Num(d.EventID));
-    AddPoint(a, "osP", d.osP);
-    AddPoint(a, "msP", d.msP);
-    AddRect(a, "OriginRF", d.OriginRF);
-    AddRect(a, "BoundRF", d.BoundRF);
+    AddPoint(a, {"osP.X", "osP.Y"}, d.osP);
+    AddPoint(a, {"msP.X", "msP.Y"}, d.msP);
+    AddRect(a, {"OriginRF.X", "OriginRF.Y", "OriginRF.Width", "OriginRF.Height"}, d.OriginRF);
+    AddRect(a, {"BoundRF.X", "BoundRF.Y", "BoundRF.Width", "BoundRF.Height"}, d.BoundRF);
     Add(a, "PenColor", Num(d.PenColor));
     Add(a, "PenWidth", Num(d.PenWidth));
     Add(a, "Angle", Num(d.Angle));
@@ -114,8 +115,8 @@ TAttrs AttrsOf(const TFreePenPoints &p)
     Add(a, "MediaPos", Num(p.MediaPos));
     Add(a, "MouseAction", Num(p.MouseAction));
     Add(a, "Press", Num(p.Press));
-    AddPoint(a, "oP", p.oP);
-    AddPoint(a, "mP", p.mP);
+    AddPoint(a, {"oP.X", "oP.Y"}, p.oP);
+    AddPoint(a, {"mP.X", "mP.Y"}, p.mP);
     return a;
 }
 
@@ -124,7 +125,7 @@ TAttrs AttrsOf(const TEventDetailSub &s)
     TAttrs a;
     Add(a, "EventID", Num(s.EventID));
     Add(a, "EraseID", Num(s.EraseID));
-    AddRect(a, "BoundRF", s.BoundRF);
+    AddRect(a, {"BoundRF.X", "BoundRF.Y", "BoundRF.Width", "BoundRF.Height"}, s.BoundRF);
     Add(a, "Angle", Num(s.Angle));
     Add(a, "Size", Num(s.Size));
     return a;
@@ -133,7 +134,7 @@ TAttrs AttrsOf(const TEventDetailSub &s)
 void WriteAttrs(QXmlStreamWriter &w, const TAttrs &attrs)
 {
     for (const auto &[name, value] : attrs)
-        w.writeAttribute(name, value);
+        w.writeAttribute(QLatin1StringView(name), value);
 }
 
 // The twin: root element (with its attributes), one child per object.
@@ -146,7 +147,9 @@ bool WriteTwin(const QString &path, const QString &root, const TAttrs &rootAttrs
         error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
-    QXmlStreamWriter w(&f);
+    QByteArray text;  // written to the file at once: far quicker than element by element
+    text.reserve(qsizetype(list.Count()) * 192 + 256);
+    QXmlStreamWriter w(&text);
     w.setAutoFormatting(true);
     w.writeStartDocument();
     w.writeStartElement(root);
@@ -158,7 +161,7 @@ bool WriteTwin(const QString &path, const QString &root, const TAttrs &rootAttrs
     }
     w.writeEndElement();
     w.writeEndDocument();
-    if (w.hasError() || !f.commit()) {
+    if (w.hasError() || f.write(text) != text.size() || !f.commit()) {
         error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }

@@ -97,13 +97,31 @@ struct TZipState {
 
 void ZipProgressCallback(zip_t *, double fraction, void *state) { static_cast<TZipState *>(state)->Advance(fraction); }
 
+// Pictures that are compressed already are stored as they are; everything
+// else is deflated at the fastest level (the large record and XML members
+// shrink almost as much as at the default level, several times faster).
+zip_int32_t CompressionOf(const QByteArray &name)
+{
+    const QByteArray lower = name.toLower();
+    for (const char *ext : {".jpg", ".jpeg", ".png", ".gif", ".wma", ".wmv"})
+        if (lower.endsWith(ext))
+            return ZIP_CM_STORE;
+    return ZIP_CM_DEFLATE;
+}
+
 bool AddFiles(zip_t *z, const std::vector<TFolderFile> &files, QString &error)
 {
     for (const TFolderFile &f : files) {
         zip_source_t *src = zip_source_file(z, f.Path.constData(), 0, -1);
-        if (!src || zip_file_add(z, f.Name.constData(), src, ZIP_FL_ENC_GUESS) < 0) {
+        const zip_int64_t index = src ? zip_file_add(z, f.Name.constData(), src, ZIP_FL_ENC_GUESS) : -1;
+        if (index < 0) {
             if (src)
                 zip_source_free(src);
+            error = QStringLiteral("Cannot add %1 to the archive: %2").arg(QFile::decodeName(f.Name), ZipText(z));
+            return false;
+        }
+        const zip_int32_t method = CompressionOf(f.Name);
+        if (zip_set_file_compression(z, zip_uint64_t(index), method, method == ZIP_CM_DEFLATE ? 1 : 0) < 0) {
             error = QStringLiteral("Cannot add %1 to the archive: %2").arg(QFile::decodeName(f.Name), ZipText(z));
             return false;
         }
