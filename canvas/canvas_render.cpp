@@ -105,7 +105,9 @@ void TfrmCanvas::DrawPageLayer(const QRect &area, int note)
             cache.PageKey = QStringLiteral("-");
             cache.PageLayer = MemBMP.copy();
         } else if (cache.PageLayer.size() == MemBMP.size()) {
-            QPainter(&MemBMP).drawImage(area, cache.PageLayer, area);  // NOLINT(bugprone-unused-raii)
+            QPainter p(&MemBMP);
+            p.setCompositionMode(QPainter::CompositionMode_Source);
+            p.drawImage(area, cache.PageLayer, area);
         }
         return;
     }
