@@ -42,7 +42,7 @@ QString WorkFolderListPath() { return player::AppDataDir + QLatin1String(WorkFol
 
 QString PlayerAppDataDir()
 {
-    const QString dir = scrivo::paths::UserDataDir() + QStringLiteral("Scrivo Player/");
+    QString dir = scrivo::paths::UserDataDir() + QStringLiteral("Scrivo Player/");
     if (!QDir().mkpath(dir))
         return QString();
     return dir;
