@@ -104,6 +104,7 @@ void TfrmPlayerMain::FormShow()
         InitTempDir();
         PlaceOnScreen();
         pnlMediaPlayer->setGeometry(rect());
+        InstallFetchedUpdater();
     }
     if (QCoreApplication::arguments().size() > 1)
         tmpOpenContents->start();

@@ -1,6 +1,7 @@
 // The real player under the X display: a second start forwards its argument
 // to the first and ends without a window; the close saves the settings and
 // tells the board.
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -109,13 +110,25 @@ TEST_F(PlayerProgram, SecondStartForwardsItsFileAndCloseTellsTheBoard)
     EXPECT_EQ(f.ReadString("Config", "UsePlayPos", ""), "1");
 }
 
-TEST_F(PlayerProgram, CommandLineFileOpensAfterTheFirstShow)
+TEST_F(PlayerProgram, FirstShowInstallsAFetchedUpdaterAndOpensTheCommandLineFile)
 {
+    const QString data = home + "/.local/share/scrivo/";
+    QDir().mkpath(data + "temp");
+    for (const auto &[path, text] :
+         {std::pair{data + "AutoUpdate", "old"}, std::pair{data + "temp/AutoUpdate", "new"}}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
     first.setProcessEnvironment(env);
     first.start(kBin, {home + "/start.vcn"});
     ASSERT_TRUE(first.waitForStarted(10000));
     ASSERT_TRUE(WaitFor([&] { return TraceLines(first).contains("OpenPlayerFile: " + home + "/start.vcn"); }))
         << TraceLines(first).join('\n').toStdString();
+    QFile installed(data + "AutoUpdate");
+    ASSERT_TRUE(installed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(installed.readAll(), "new");
+    EXPECT_FALSE(QFile::exists(data + "temp/AutoUpdate"));
     SendMessage(FindWindow("TfrmPlayerMain", QString()), WM_CLOSE, 0, 0);
     EXPECT_TRUE(first.waitForFinished(30000));
 }
