@@ -2,6 +2,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include "foundation/language.h"
@@ -111,6 +112,30 @@ TEST(PlayerLanguage, MissingSectionsAndFilesGiveEmptyTexts)
     LoadPlayerLanguageTable(1041);                                                         // no file at all
     EXPECT_EQ(PlayerText("Common", 1), QString());
     SetPlayerLanguageDirForTests(QString());
+}
+
+TEST(PlayerLanguage, FontFollowsTheConfiguredIdentifier)
+{
+    struct Case {
+        int id;
+        const char *family;
+        int size;
+        Qt::LayoutDirection direction;
+    };
+    const Case cases[] = {
+        {1033, "Tahoma", 8, Qt::LeftToRight}, {1025, "Tahoma", 8, Qt::RightToLeft},
+        {1065, "Tahoma", 8, Qt::RightToLeft}, {3073, "Tahoma", 8, Qt::LeftToRight},  // Arabic texts, left to right
+        {1028, "simsun", 9, Qt::LeftToRight}, {1041, "MS UI Gothic", 9, Qt::LeftToRight},
+    };
+    for (const Case &c : cases) {
+        QWidget form;
+        LanguageID = c.id;
+        player::ApplyLanguageFont(&form);
+        EXPECT_EQ(form.font().families().value(0), c.family) << c.id;
+        EXPECT_EQ(form.font().pointSize(), c.size) << c.id;
+        EXPECT_EQ(form.layoutDirection(), c.direction) << c.id;
+    }
+    LanguageID = 0;
 }
 
 }  // namespace

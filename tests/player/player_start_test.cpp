@@ -86,12 +86,15 @@ TEST_F(PlayerProgram, SecondStartForwardsItsFileAndCloseTellsTheBoard)
     // An upper-case ticket opens; another extension and no argument only reach the window.
     SecondStart({home + "/TICKET.VCX"});
     SecondStart({home + "/notes.txt"});
+    const QString longPath = home + "/" + QString(300 - home.size() - 5, QLatin1Char('p')) + ".vcn";
+    SecondStart({longPath});  // cut to 255 characters, which leaves no extension to open
     SecondStart({});
     EXPECT_TRUE(WaitFor([&] { return TraceLines(first).contains("OpenPlayerFile: " + home + "/TICKET.VCX"); }, 10000));
     EXPECT_TRUE(WaitFor([&] { return TraceLines(first).contains("copydata: kind=0 path="); }, 10000));
     const QString all = TraceLines(first).join('\n');
     EXPECT_TRUE(all.contains("copydata: kind=0 path=" + home + "/notes.txt"));
     EXPECT_FALSE(all.contains("OpenPlayerFile: " + home + "/notes.txt"));
+    EXPECT_TRUE(TraceLines(first).contains("copydata: kind=0 path=" + longPath.left(255)));
     EXPECT_EQ(all.count("OpenPlayerFile: "), 2);
     EXPECT_EQ(FindWindow("TfrmPlayerMain", QString()), player);
 
