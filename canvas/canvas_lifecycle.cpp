@@ -35,7 +35,6 @@
 
 namespace {
 
-const char kUpdaterName[] = "AutoUpdate";
 const char kBuiltInUpdateServer[] = "https://update.scrivo.example/";
 
 }  // namespace
@@ -196,14 +195,7 @@ void TfrmCanvas::FirstShowSteps()
     RefreshRect(MemBMP.rect());
     EraserSizeInUse = Info.EraserSize;
 
-    // A newer updater fetched by the update check replaces the installed copy.
-    const QString updater = scrivo::paths::UserDataDir() + QLatin1String(kUpdaterName);
-    const QString fetched = scrivo::paths::UserDataDir() + QStringLiteral("temp/") + QLatin1String(kUpdaterName);
-    if (QFileInfo(fetched).isFile()) {
-        QFile::remove(updater);
-        if (QFile::copy(fetched, updater))
-            QFile::remove(fetched);
-    }
+    InstallFetchedUpdater();
 }
 
 void TfrmCanvas::FinishFirstShow()
@@ -266,8 +258,7 @@ bool TfrmCanvas::FormCloseQuery()
     if (DocState.Modified)
         canClose = ConfirmSave(true);
     if (UpdateAvailable && UpdateAccepted) {
-        const QString updater = scrivo::paths::UserDataDir() + QLatin1String(kUpdaterName);
-        QProcess::startDetached(updater, {QStringLiteral("1") + UpdateServerURL});
+        QProcess::startDetached(UpdaterPath(), {QStringLiteral("1") + UpdateServerURL});
     }
     return canClose;
 }

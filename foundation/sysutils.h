@@ -73,6 +73,12 @@ QString GetFileVersionText(const QString &fileName = {});
 int GetWindowsVersion();
 QString GetWindowsVersionName();
 QString WindowsVersionName(int code);  // "Unknown" for codes outside 1..15
+// The installed updater, in the user's data folder.
+QString UpdaterPath();
+// A newer updater fetched by an update check (UserDataDir + "temp/") replaces
+// the installed one; a failed copy leaves both as they were.
+void InstallFetchedUpdater();
+
 // The player program is present beside this program or on the PATH.
 bool IsPlayerInstalled();
 

@@ -1,6 +1,6 @@
 // Version texts, processes, volumes, cursors, pictures and JPEG writing.
-#include "foundation/sysutils.h"
 #include "foundation/archive_headers.h"
+#include "foundation/sysutils.h"
 #include "platform/cursors.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
@@ -14,6 +14,8 @@
 #include <QStandardPaths>
 
 #include <turbojpeg.h>
+
+#include <cstdio>
 
 std::shared_ptr<scrivo::volume::Endpoint> SpeakerEndpointVolume, MicEndpointVolume;
 
@@ -144,3 +146,20 @@ void LoadPngResource(QLabel *image, const QString &resourceName)
 }
 
 HWND FindSiblingPointerWindow() { return FindWindow(QString(), QStringLiteral("Sarno2")); }
+
+QString UpdaterPath() { return scrivo::paths::UserDataDir() + QStringLiteral("AutoUpdate"); }
+
+void InstallFetchedUpdater()
+{
+    const QString updater = UpdaterPath();
+    const QString fetched = scrivo::paths::UserDataDir() + QStringLiteral("temp/AutoUpdate");
+    if (!QFileInfo(fetched).isFile())
+        return;
+    // Copied beside the installed one, then renamed over it.
+    const QString part = updater + QStringLiteral(".part");
+    QFile::remove(part);
+    if (QFile::copy(fetched, part) && std::rename(QFile::encodeName(part), QFile::encodeName(updater)) == 0)
+        QFile::remove(fetched);
+    else
+        QFile::remove(part);
+}

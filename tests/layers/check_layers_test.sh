@@ -30,6 +30,9 @@ cases=(
   'foundation/planted.cpp|  #  include "canvas/canvas.h"|fail|spaced directive'
   'canvas/planted.cpp|#include "player/shell/main_window.h"|fail|board includes the player'
   'platform/planted.cpp|#include "tests/common/test_env.h"|fail|library includes a test header'
+  'player/shell/planted.cpp|#include "canvas/canvas.h"|fail|player includes the board'
+  'player/shell/planted.h|#include "toolwindows/menu.h"|fail|player includes a tool window'
+  'player/shell/planted.cpp|#include "foundation/types.h"|pass|player includes foundation'
   'canvas/planted.cpp|#include "toolwindows/menu.h"|pass|board includes a tool window'
   'toolwindows/planted.cpp|#include "platform/form.h"|pass|tool window includes platform'
   'toolwindows/CMakeLists.txt|target_link_libraries(x -Wl,--start-group a b -Wl,--end-group)|fail|link cycle'
@@ -37,7 +40,7 @@ cases=(
 for c in "${cases[@]}"; do
   IFS='|' read -r file line want label <<<"$c"
   tree="$work/tree"; rm -rf "$tree"; mkdir -p "$tree"
-  for d in platform foundation toolwindows canvas; do cp -r "$src/$d" "$tree/"; done
+  for d in platform foundation toolwindows canvas player; do cp -r "$src/$d" "$tree/"; done
   printf '%s\n' "$line" >>"$tree/$file"
   if [ "$want" = fail ]; then expect fail "$tree" "$label" "$file"; else expect pass "$tree" "$label"; fi
 done

@@ -1,0 +1,80 @@
+#pragma once
+// The player's folders and small shared routines: the per-contents work
+// folder and the two note-image caches below TempDir, the list of work
+// folders still to be deleted (WorkFolder.dat), time texts, ticket-field
+// unscrambling and the note cache.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// How the main window shows notes and video.
+enum TViewMode { vmNone, vmNormal, vmSwap, vmEntireVideo, vmEntireNote, vmOriginNoteSize };
+
+// The player's folders, each with a final '/'. TempDir is the foundation's
+// (InitTempDir): the private per-user base.
+struct TPlayerFolders {
+    QString WorkDir;     // members of the open contents archive
+    QString CacheDir;    // note images made for thumbnails
+    QString CacheDir2;   // note bitmaps kept while playing
+    QString AppDataDir;  // lasting files: RecentFiles.dat, WorkFolder.dat
+    void Reset();
+};
+extern TPlayerFolders PlayerFolders;
+
+namespace player {
+extern QString &WorkDir, &CacheDir, &CacheDir2, &AppDataDir;
+}
+
+inline constexpr char WorkFolderListName[] = "WorkFolder.dat";
+inline constexpr char PlayerCacheName[] = "$tmp_LumeoPlayer4Cache";
+inline constexpr char PlayerCache2Name[] = "$tmp_LumeoPlayer4Cache2";
+inline constexpr char WorkFolderErrorText[] = "Cannot Create Work Folder!";
+inline constexpr char CacheFolderErrorText[] = "Cannot Create Cache Folder!";
+
+// The lasting-data folder of the player in the user's data folder, made when
+// missing; final '/'. Empty when it cannot be made.
+QString PlayerAppDataDir();
+
+// True for "$" followed by a braced upper-case GUID, the name of a work
+// folder this player makes.
+bool IsWorkFolderName(const QString &line);
+
+// Deletes the old WorkDir, makes a fresh "$<GUID>" folder and lists it in
+// WorkFolder.dat, then makes both cache folders afresh. TempDir must be set.
+// Throws EWorkAreaError (foundation/sysutils.h) with the folder's message,
+// or with the list's path when the list cannot be written.
+void CreateWorkFolders();
+
+// Deletes each folder listed in WorkFolder.dat that is a work folder of this
+// player's form directly inside TempDir; every other line is dropped
+// unused. Then saves the list empty. A missing list does nothing.
+void CleanOldWorkFolders();
+
+// The lines of WorkFolder.dat (empty when missing); saving writes CR LF
+// through a temp file. False when the list cannot be written.
+QStringList LoadWorkFolderList();
+bool SaveWorkFolderList(const QStringList &lines);
+
+// "h:mm:ss" of a media position in seconds; the hours wrap at a day and the
+// seconds are truncated.
+QString MediaPosToTimeStr(double seconds);
+
+// Bytes of a hexadecimal text (either case), one per pair; an odd last
+// character is ignored. nullopt when a pair is not hexadecimal.
+std::optional<QByteArray> HexTextToBytes(const QByteArray &hexText);
+// Unscrambles a ticket field: each byte is XORed with the high byte of a
+// running 16-bit key that then takes in the scrambled byte. The ticket
+// writer uses the same start key and constants.
+inline constexpr quint16 TicketFieldKey = 0x5C3A;
+inline constexpr quint16 TicketFieldC1 = 0x3B1D;
+inline constexpr quint16 TicketFieldC2 = 0x7E95;
+std::optional<QByteArray> UnscrambleTicketField(const QByteArray &hexText, quint16 key);
+
+// Deletes every file directly in CacheDir2; sub-folders stay.
+void ClearNoteCache();
+
+// The system version name the volume code chooses by; this system always
+// takes the modern path.
+int GetPlayerWindowsVersion();
+QString GetPlayerWindowsVersionName();
