@@ -86,7 +86,12 @@ QList<TMediaDevice> ListDevices(TDeviceKind kind)
     GstDeviceMonitor *monitor = gst_device_monitor_new();
     const char *klass = kind == TDeviceKind::AudioSource ? "Audio/Source" : "Video/Source";
     gst_device_monitor_add_filter(monitor, klass, nullptr);
+    // A started monitor asks each provider once and keeps no connection
+    // afterwards (a mere probe of the sound server's provider leaks it).
+    const bool started = gst_device_monitor_start(monitor);
     GList *devices = gst_device_monitor_get_devices(monitor);
+    if (started)
+        gst_device_monitor_stop(monitor);
     // The monitor gives the newest device first; the settings count from the oldest.
     devices = g_list_reverse(devices);
     for (GList *l = devices; l; l = l->next) {
