@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/media/media_devices.h"
+#include "platform/media/media_file.h"
 #include "platform/media/media_pipeline.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/prx_profile.h"
@@ -19,7 +20,9 @@ const QStringList DVSizes = {QStringLiteral("default"), QStringLiteral("dc (88 *
 
 }
 
-TVideoCap::TVideoCap(HWND owner) : Owner(owner), pipe_(std::make_unique<TMediaPipeline>()) {}
+TVideoCap::TVideoCap(HWND owner)
+    : Owner(owner), pipe_(std::make_unique<TMediaPipeline>()), file_(std::make_unique<TMediaFile>())
+{}
 
 TVideoCap::~TVideoCap() = default;
 
@@ -156,21 +159,63 @@ bool TVideoCap::FileOpen(const QString &fileName)
     if (pipe_->Running())
         pipe_->Stop(nullptr);
     const auto info = ProbeMediaFile(fileName, &lastError_);
-    if (!info) {
+    if (!info || !file_->Open(fileName, &lastError_)) {
+        file_->Close();
         VideoCapState = vcNone;
         return false;
     }
+    openFile_ = fileName;
     Duration = info->Duration100ns;
+    if (!info->VideoCodec.isEmpty()) {
+        FPlayWidth = info->VideoWidth;
+        FPlayHeight = info->VideoHeight;
+    }
     VideoCapState = vcOpen;
     return true;
 }
 
+void TVideoCap::FileClose() { openFile_.clear(); }
+
+void TVideoCap::Play()
+{
+    if (VideoCapState != vcOpen && VideoCapState != vcStop && VideoCapState != vcPlayPause)
+        return;
+    if (file_->Play())
+        VideoCapState = vcPlaying;
+}
+
+void TVideoCap::PlayPause()
+{
+    file_->Pause();
+    VideoCapState = vcPlayPause;
+}
+
+void TVideoCap::Stop()
+{
+    file_->Stop();
+    VideoCapState = vcStop;
+}
+
+void TVideoCap::SetCurrentPosition(qint64 pPos, qint64 pStop) { file_->Seek(pPos * 100, pStop < 0 ? -1 : pStop * 100); }
+
 qint64 TVideoCap::GetPosition()
 {
-    if (!pipe_->Running())
-        return 0;
-    Duration = pipe_->RunningTime() / 100;
-    return Duration;
+    if (pipe_->Running()) {
+        Duration = pipe_->RunningTime() / 100;
+        return Duration;
+    }
+    return file_->Position() / 100;
+}
+
+QImage TVideoCap::GetFrame(int pos, int &frameWidth, int &frameHeight)
+{
+    const auto info = openFile_.isEmpty() ? std::nullopt : ProbeMediaFile(openFile_);
+    if (!info || info->VideoCodec.isEmpty())
+        return {};
+    frameWidth = info->VideoWidth;
+    frameHeight = info->VideoHeight;
+    FFrameBmp = GrabFrame(openFile_, qint64(pos) * 1000000000, frameWidth, frameHeight, &lastError_);
+    return FFrameBmp;
 }
 
 QImage TVideoCap::PreviewFrame() const { return pipe_->LatestFrame(); }
@@ -204,12 +249,12 @@ QString TVideoCap::GetDurationStrWithMSec(bool flag) const { return TimeText(Dur
 
 QString TVideoCap::GetCurrTimeStr(bool flag)
 {
-    return pipe_->Running() ? TimeText(GetPosition(), flag, false, true) : QString();
+    return pipe_->Running() || file_->IsOpen() ? TimeText(GetPosition(), flag, false, true) : QString();
 }
 
 QString TVideoCap::GetCurrTimeStrWithMSec(bool flag)
 {
-    return pipe_->Running() ? TimeText(GetPosition(), flag, true, true) : QString();
+    return pipe_->Running() || file_->IsOpen() ? TimeText(GetPosition(), flag, true, true) : QString();
 }
 
 QRect TVideoCap::VideoPlacement(int vw, int vh, int W, int H, bool lockRatio)

@@ -15,6 +15,7 @@
 
 namespace scrivo::media {
 class TMediaPipeline;
+class TMediaFile;
 }
 
 enum TVideoCapState : uint8_t {
@@ -105,15 +106,31 @@ public:
     QString LastError() const { return lastError_; }
 
     // Files and positions.
-    // Reads the file's duration; vcOpen, or vcNone when it cannot be read.
+    // Opens the file for playing and reads its duration and video size;
+    // vcOpen, or vcNone when it cannot be played.
     bool FileOpen(const QString &fileName);
-    // Running time of the recording in 100-ns units (stands still while
-    // paused); also kept in Duration. 0 without a recording.
+    void FileClose();
+    void Play();       // from vcOpen, vcStop or vcPlayPause → vcPlaying
+    void PlayPause();  // → vcPlayPause in any state
+    void Stop();       // → vcStop in any state; back to the start
+    // Positions in 100-ns units; pStop < 0: to the end.
+    void SetCurrentPosition(qint64 pPos, qint64 pStop);
+    // During a recording its running time (stands still while paused), else
+    // the opened file's position; in 100-ns units. A recording's position is
+    // also kept in Duration. 0 with neither.
     qint64 GetPosition();
     QString GetDurationStr(bool flag) const;
     QString GetDurationStrWithMSec(bool flag) const;
     QString GetCurrTimeStr(bool flag);
     QString GetCurrTimeStrWithMSec(bool flag);
+
+    // The opened file's frame at pos seconds, scaled to frameWidth x
+    // frameHeight, which are first set to the video's own size. A null image
+    // without a file or video; kept in FFrameBmp.
+    QImage GetFrame(int pos, int &frameWidth, int &frameHeight);
+    QImage FFrameBmp;
+    int FPlayWidth = 0;
+    int FPlayHeight = 0;
 
     // Newest preview frame (null before one), frames so far, last levels 0..1.
     QImage PreviewFrame() const;
@@ -131,6 +148,8 @@ private:
     bool HasVideoDevice() const;
 
     std::unique_ptr<scrivo::media::TMediaPipeline> pipe_;
+    std::unique_ptr<scrivo::media::TMediaFile> file_;
+    QString openFile_;
     int audioIndex_ = 0;
     int videoIndex_ = 0;
     QString audioId_;

@@ -126,6 +126,14 @@ TEST_F(Capture, ThreeSecondSoundRecordingIsAWmaFileOfThreeSeconds)
     EXPECT_TRUE(reader.FileOpen(cap.FileName));
     EXPECT_EQ(reader.VideoCapState, vcOpen);
     EXPECT_EQ(reader.GetDurationStr(false), "0:00:03");
+    int w = 7;
+    int h = 9;
+    EXPECT_TRUE(reader.GetFrame(1, w, h).isNull());  // no video: sizes kept
+    EXPECT_EQ(QSize(w, h), QSize(7, 9));
+    EXPECT_FALSE(reader.FileOpen(dir.path() + "/missing.wma"));
+    EXPECT_EQ(reader.VideoCapState, vcNone);
+    reader.Play();
+    EXPECT_EQ(reader.VideoCapState, vcNone);
 }
 
 TEST_F(Capture, CameraRecordingHasBothStreamsAndEveryFrameThroughTheDemuxer)
@@ -157,6 +165,30 @@ TEST_F(Capture, CameraRecordingHasBothStreamsAndEveryFrameThroughTheDemuxer)
     const TDemuxCount n = Demux(cap.FileName);
     EXPECT_NEAR(n.VideoFrames, 45, 15);  // 3 s at the profile's 15 frames a second, +/- 1 s
     EXPECT_GT(n.AudioBuffers, 10);
+
+    // Played back and a frame read from it.
+    TVideoCap player(0);
+    ASSERT_TRUE(player.FileOpen(cap.FileName)) << player.LastError().toStdString();
+    EXPECT_EQ(QSize(player.FPlayWidth, player.FPlayHeight), QSize(320, 240));
+    player.Play();
+    EXPECT_EQ(player.VideoCapState, vcPlaying);
+    QThread::msleep(500);
+    EXPECT_NEAR(double(player.GetPosition()) / Second, 0.5, 0.2);  // plays in real time
+    player.PlayPause();
+    EXPECT_EQ(player.VideoCapState, vcPlayPause);
+    player.Stop();
+    EXPECT_EQ(player.VideoCapState, vcStop);
+    int w = 0;
+    int h = 0;
+    const QImage frame = player.GetFrame(1, w, h);
+    EXPECT_EQ(QSize(w, h), QSize(320, 240));
+    ASSERT_EQ(frame.size(), QSize(320, 240));
+    // The test picture's moving ball on black: more than one colour.
+    bool varied = false;
+    for (int y = 0; y < frame.height() && !varied; y += 4)
+        for (int x = 0; x < frame.width() && !varied; x += 4)
+            varied = frame.pixel(x, y) != frame.pixel(0, 0);
+    EXPECT_TRUE(varied);
 }
 
 TEST_F(Capture, PauseStopsTheClockAndLeavesNoGapInTheFile)
