@@ -121,3 +121,20 @@ HWND FindSiblingPointerWindow();
 // ended, 1 when no pipe can be made. Throws EOSError when the program cannot
 // be started.
 int RunConsoleTool(HWND wnd, const QString &program, const QStringList &arguments, int &value, int mode);
+
+// Media files and profiles.
+// Width := right and height := bottom of the source rectangle of the
+// profile's (last) video stream; without one, or for a file that cannot be
+// read as a profile, both stay as they were.
+void GetProfileVideoSize(const QString &profileFileName, int &width, int &height);
+// The message number that forbids a camera and profile pair: 166 for a DV
+// camera whose profile name lacks "DV" (exact case), 167 for another camera
+// with such a profile, 0 when they go together.
+int DVProfileProblem(bool isDV, const QString &profileName);
+// Binds a temporary capture object to Info.VideoDevice and checks it against
+// Info.VideoProfile; a mismatch shows its message as an error box and gives false.
+bool CheckDVProfile();
+// Duration (100-ns units) of "$Audio.wma" (kind 1) or "$Video.wmv" (kind 2)
+// in WorkDir, as the capture object reads it; 0 for any other kind or a file
+// that cannot be read.
+double GetRecordedDuration(HWND owner, int kind);
