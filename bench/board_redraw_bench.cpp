@@ -86,15 +86,3 @@ void BM_FullRedraw(benchmark::State &state)
 BENCHMARK(BM_FullRedraw)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -101,15 +101,3 @@ void BM_OpenProject(benchmark::State &state)
 BENCHMARK(BM_OpenProject)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QTemporaryDir home;
-    setenv("HOME", QFile::encodeName(home.path()).constData(), 1);
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
