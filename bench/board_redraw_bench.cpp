@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
 #include "platform/codepage.h"
 #include "toolwindows/form_factory.h"
@@ -29,34 +30,6 @@ TfrmCanvas *Board()
     return c;
 }
 
-TEventDetail *AddStroke(std::mt19937 &rng, const std::string &page, int W, int H)
-{
-    std::uniform_int_distribution<int> x(60, W - 460), y(60, H - 460), turn(-3, 3);
-    TEventMaster *em = NewEventMaster(0, ekFree, 0, page, 1, 0, 0);
-    auto ed = std::make_unique<TEventDetail>();
-    ed->EventID = em->EventID;
-    ed->PenColor = 0x0000FF;
-    ed->PenWidth = 3;
-    ed->NoteWidth = uint16_t(W);
-    ed->NoteHeight = uint16_t(H);
-    int px = x(rng), py = y(rng), dx = 4, dy = 0, x0 = px, y0 = py, x1 = px, y1 = py;
-    for (int i = 0; i < 100; ++i) {
-        auto p = std::make_unique<TFreePenPoints>();
-        p->EventID = em->EventID;
-        p->MouseAction = i == 0 ? mobDown : i == 99 ? mobUp : mobMove;
-        p->oP = p->mP = {px, py};
-        FreePtsList[0].Add(std::move(p));
-        x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
-        dy = std::clamp(dy + turn(rng), -4, 4);
-        px += dx;
-        py += dy;
-    }
-    ed->OriginRF = ed->BoundRF = {x0, y0, uint16_t(x1 - x0 + 1), uint16_t(y1 - y0 + 1)};
-    TEventDetail *d = ed.get();
-    EDList[0].Add(std::move(ed));
-    return d;
-}
-
 void BM_FullRedraw(benchmark::State &state)
 {
     TfrmCanvas *c = Board();
@@ -66,7 +39,7 @@ void BM_FullRedraw(benchmark::State &state)
     std::mt19937 rng(1);
     std::vector<TEventDetail *> strokes;
     for (int64_t i = 0; i < state.range(0); ++i)
-        strokes.push_back(AddStroke(rng, page, c->MemBMP.width(), c->MemBMP.height()));
+        strokes.push_back(AddBenchStroke(rng, page, c->MemBMP.width(), c->MemBMP.height(), 100, 0x0000FF));
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     auto t0 = Clock::now();

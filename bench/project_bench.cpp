@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <random>
 
+#include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
 #include "platform/codepage.h"
 #include "toolwindows/form_factory.h"
@@ -18,31 +19,6 @@
 namespace {
 
 constexpr int Pages = 50, Strokes = 20000, PointsPerStroke = 50;
-
-void AddStroke(std::mt19937 &rng, const std::string &page, int W, int H)
-{
-    std::uniform_int_distribution<int> x(60, W - 400), y(60, H - 200), turn(-3, 3);
-    TEventMaster *em = NewEventMaster(0, ekFree, 0, page, 1, 0, 0);
-    auto ed = std::make_unique<TEventDetail>();
-    ed->EventID = em->EventID;
-    ed->PenColor = 0x0000FF;
-    ed->PenWidth = 3;
-    ed->NoteWidth = uint16_t(W);
-    ed->NoteHeight = uint16_t(H);
-    int px = x(rng), py = y(rng), dy = 0;
-    ed->OriginRF = ed->BoundRF = {px, py - 100, 4 * PointsPerStroke, 200};
-    for (int i = 0; i < PointsPerStroke; ++i) {
-        auto p = std::make_unique<TFreePenPoints>();
-        p->EventID = em->EventID;
-        p->MouseAction = i == 0 ? mobDown : i + 1 == PointsPerStroke ? mobUp : mobMove;
-        p->oP = p->mP = {px, py};
-        FreePtsList[0].Add(std::move(p));
-        dy = std::clamp(dy + turn(rng), -3, 3);
-        px += 4;
-        py += dy;
-    }
-    EDList[0].Add(std::move(ed));
-}
 
 // The board with the project, saved once at path.
 TfrmCanvas *Board(const QString &path)
@@ -66,7 +42,8 @@ TfrmCanvas *Board(const QString &path)
         }
         std::mt19937 rng(7);
         for (int i = 0; i < Strokes; ++i)
-            AddStroke(rng, scrivo::cp::ToAnsi(NoteList[i % Pages].section('.', 0, 0)), 1920, 1080);
+            AddBenchStroke(rng, scrivo::cp::ToAnsi(NoteList[i % Pages].section('.', 0, 0)), 1920, 1080, PointsPerStroke,
+                           0x0000FF);
         b->SaveDoc(path, 0);
         return b;
     }();
