@@ -50,28 +50,28 @@ bool TVideoCap::HasVideoDevice() const { return !videoId_.isEmpty() || SourceSet
 
 bool TVideoCap::Run(bool audio, bool video, bool frames, HWND levelWindow, TVideoCapState onSuccess)
 {
-    TPipelineSpec spec;
-    spec.FileName = pendingFile_;
-    spec.Audio = audio;
-    spec.Video = video;
-    spec.AudioDeviceId = audioId_;
-    spec.VideoDeviceId = videoId_;
-    spec.Width = width_;
-    spec.Height = height_;
-    spec.FrameInterval100ns = frameInterval_;
-    spec.AudioBitrate = audioBitrate_;
-    spec.VideoBitrate = videoBitrate_;
-    spec.Frames = frames;
-    spec.FrameWindow = VideoWindowHandle;
-    spec.FrameMessage = WM_PREVIEW_FRAME;
-    spec.Levels = levelWindow != 0;
-    spec.LevelWindow = levelWindow;
-    spec.LevelMessage = WM_AUDIO_BUFFER;
-    spec.ErrorWindow = Owner;
-    spec.ErrorMessage = WM_GRAPH_NOTIFY;
+    TPipelineSetup setup;
+    setup.FileName = pendingFile_;
+    setup.Audio = audio;
+    setup.Video = video;
+    setup.AudioDeviceId = audioId_;
+    setup.VideoDeviceId = videoId_;
+    setup.Width = width_;
+    setup.Height = height_;
+    setup.FrameInterval100ns = frameInterval_;
+    setup.AudioBitrate = audioBitrate_;
+    setup.VideoBitrate = videoBitrate_;
+    setup.Frames = frames;
+    setup.FrameWindow = VideoWindowHandle;
+    setup.FrameMessage = WM_PREVIEW_FRAME;
+    setup.Levels = levelWindow != 0;
+    setup.LevelWindow = levelWindow;
+    setup.LevelMessage = WM_AUDIO_BUFFER;
+    setup.ErrorWindow = Owner;
+    setup.ErrorMessage = WM_GRAPH_NOTIFY;
     pendingFile_.clear();
     lastError_.clear();
-    if (!pipe_->Start(spec, &lastError_))
+    if (!pipe_->Start(setup, &lastError_))
         return false;
     if (onSuccess != vcNone)
         VideoCapState = onSuccess;

@@ -162,8 +162,8 @@ GstFlowReturn OnFrame(GstAppSink *sink, gpointer data)
     if (!sample)
         return GST_FLOW_OK;
     GstBuffer *buf = gst_sample_get_buffer(sample);
-    const int w = d->Spec.Width;
-    const int h = d->Spec.Height;
+    const int w = d->Setup.Width;
+    const int h = d->Setup.Height;
     GstMapInfo map;
     if (buf && gst_buffer_map(buf, &map, GST_MAP_READ)) {
         if (map.size >= gsize(w) * gsize(h) * 4) {
@@ -174,7 +174,7 @@ GstFlowReturn OnFrame(GstAppSink *sink, gpointer data)
                 d->Frame = img.copy();
                 n = ++d->Frames;
             }
-            TMediaPipeline::TImpl::Post(d->Spec.FrameWindow, d->Spec.FrameMessage, WPARAM(n), 0);
+            TMediaPipeline::TImpl::Post(d->Setup.FrameWindow, d->Setup.FrameMessage, WPARAM(n), 0);
         }
         gst_buffer_unmap(buf, &map);
     }
@@ -198,7 +198,7 @@ GstElement *FrameSink(TBuilder &b, TMediaPipeline::TImpl &d)
 // into the muxer and/or the preview frames.
 bool BuildVideo(TBuilder &b, TMediaPipeline::TImpl &d, GstElement *mux)
 {
-    const TPipelineSpec &s = d.Spec;
+    const TPipelineSetup &s = d.Setup;
     const int fps = s.FrameInterval100ns > 0 ? int(std::lround(1e7 / double(s.FrameInterval100ns))) : 15;
     GstElement *tee = b.Make("tee");
     if (!b.Link({VideoSource(b, s.VideoDeviceId), b.Make("queue"), b.Make("videoconvert"), b.Make("videoscale"),
@@ -234,7 +234,7 @@ bool BuildVideo(TBuilder &b, TMediaPipeline::TImpl &d, GstElement *mux)
 
 bool BuildAudio(TBuilder &b, TMediaPipeline::TImpl &d, GstElement *mux)
 {
-    const TPipelineSpec &s = d.Spec;
+    const TPipelineSetup &s = d.Setup;
     GstElement *level = nullptr;
     if (s.Levels) {
         level = b.Make("level");
@@ -267,18 +267,18 @@ bool BuildPipeline(TMediaPipeline::TImpl &d, QString *error)
     b.Pipe = gst_pipeline_new("scrivo-media");
     d.Pipe = b.Pipe;
     GstElement *mux = nullptr;
-    if (!d.Spec.FileName.isEmpty()) {
+    if (!d.Setup.FileName.isEmpty()) {
         mux = b.Make("asfmux");
         GstElement *file = b.Make("filesink");
         if (file)
-            g_object_set(file, "location", d.Spec.FileName.toUtf8().constData(), nullptr);
+            g_object_set(file, "location", d.Setup.FileName.toUtf8().constData(), nullptr);
         if (!b.Link({mux, file}))
             mux = nullptr;
     }
-    bool ok = d.Spec.FileName.isEmpty() || mux;
-    if (ok && d.Spec.Video)
+    bool ok = d.Setup.FileName.isEmpty() || mux;
+    if (ok && d.Setup.Video)
         ok = BuildVideo(b, d, mux);
-    if (ok && d.Spec.Audio)
+    if (ok && d.Setup.Audio)
         ok = BuildAudio(b, d, mux);
     if (!ok && error)
         *error = QStringLiteral("Media element missing: %1").arg(b.Missing);

@@ -58,7 +58,7 @@ GstBusSyncReply OnBusMessage(GstBus *, GstMessage *msg, gpointer data)
                 d->Error = text;
         }
         if (!d->Failed.exchange(true))
-            TMediaPipeline::TImpl::Post(d->Spec.ErrorWindow, d->Spec.ErrorMessage, 0, 0);
+            TMediaPipeline::TImpl::Post(d->Setup.ErrorWindow, d->Setup.ErrorMessage, 0, 0);
         return GST_BUS_PASS;
     }
     case GST_MESSAGE_ELEMENT: {
@@ -69,7 +69,7 @@ GstBusSyncReply OnBusMessage(GstBus *, GstMessage *msg, gpointer data)
                 std::lock_guard<std::mutex> g(d->Lock);
                 d->Level = lv;
             }
-            TMediaPipeline::TImpl::Post(d->Spec.LevelWindow, d->Spec.LevelMessage, WPARAM(std::lround(lv[0] * 32767)),
+            TMediaPipeline::TImpl::Post(d->Setup.LevelWindow, d->Setup.LevelMessage, WPARAM(std::lround(lv[0] * 32767)),
                                         LPARAM(std::lround(lv[1] * 32767)));
         }
         return GST_BUS_DROP;
@@ -107,14 +107,14 @@ static void DropPipeline(TMediaPipeline::TImpl &d)
     d.IsPaused = false;
 }
 
-bool TMediaPipeline::Start(const TPipelineSpec &spec, QString *error)
+bool TMediaPipeline::Start(const TPipelineSetup &setup, QString *error)
 {
     if (d_->Started)
         Stop(nullptr);
     DropPipeline(*d_);
     if (!EnsureGst(error))
         return false;
-    d_->Spec = spec;
+    d_->Setup = setup;
     d_->Rebase = TStampRebase{};
     d_->Failed = false;
     {
@@ -137,8 +137,8 @@ bool TMediaPipeline::Start(const TPipelineSpec &spec, QString *error)
     }
     if (!ok) {
         DropPipeline(*d_);
-        if (!spec.FileName.isEmpty())
-            QFile::remove(spec.FileName);
+        if (!setup.FileName.isEmpty())
+            QFile::remove(setup.FileName);
         if (error)
             *error = why;
         scrivo::Trace("media", QStringLiteral("start failed: %1").arg(why));
@@ -146,7 +146,7 @@ bool TMediaPipeline::Start(const TPipelineSpec &spec, QString *error)
     }
     d_->Started = true;
     d_->IsPaused = false;
-    scrivo::Trace("media", QStringLiteral("started %1").arg(spec.FileName));
+    scrivo::Trace("media", QStringLiteral("started %1").arg(setup.FileName));
     return true;
 }
 
@@ -192,12 +192,12 @@ bool TMediaPipeline::Stop(QString *error)
         why = QStringLiteral("The media stream did not end");
     DropPipeline(*d_);
     if (!ok) {
-        if (!d_->Spec.FileName.isEmpty())
-            QFile::remove(d_->Spec.FileName);
+        if (!d_->Setup.FileName.isEmpty())
+            QFile::remove(d_->Setup.FileName);
         if (error)
             *error = why;
     }
-    scrivo::Trace("media", QStringLiteral("stopped %1: %2").arg(d_->Spec.FileName, ok ? "ok" : why));
+    scrivo::Trace("media", QStringLiteral("stopped %1: %2").arg(d_->Setup.FileName, ok ? "ok" : why));
     return ok;
 }
 

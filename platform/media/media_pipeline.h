@@ -13,7 +13,7 @@
 
 namespace scrivo::media {
 
-struct TPipelineSpec {
+struct TPipelineSetup {
     QString FileName;  // ASF file to write; empty: nothing is recorded
     bool Audio = true;
     bool Video = false;
@@ -48,7 +48,7 @@ public:
     // Builds and runs; waits (at most a few seconds) until every element
     // plays. False with a message when an element is missing or a source
     // fails; then nothing runs and no output file is left.
-    bool Start(const TPipelineSpec &spec, QString *error);
+    bool Start(const TPipelineSetup &setup, QString *error);
     bool Pause();   // only while playing
     bool Resume();  // only while paused
     // Ends the streams (end-of-stream, waits for it to reach the file, then

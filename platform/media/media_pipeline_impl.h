@@ -24,7 +24,7 @@ struct TStampRebase {
 };
 
 struct TMediaPipeline::TImpl {
-    TPipelineSpec Spec;
+    TPipelineSetup Setup;
     GstElement *Pipe = nullptr;
     bool Started = false;
     bool IsPaused = false;
@@ -40,7 +40,7 @@ struct TMediaPipeline::TImpl {
     static void Post(HWND window, UINT msg, WPARAM w, LPARAM l);
 };
 
-// Builds the pipeline of d.Spec into d.Pipe; false with a message.
+// Builds the pipeline of d.Setup into d.Pipe; false with a message.
 bool BuildPipeline(TMediaPipeline::TImpl &d, QString *error);
 
 }

@@ -47,7 +47,7 @@ protected:
     TfrmCanvas *c = nullptr;
 };
 
-TEST_F(BoardZoom, TwoHundredPercentAndBackGivesTheSpecifiedBitmapsAndScrollRanges)
+TEST_F(BoardZoom, TwoHundredPercentAndBackGiveBoardSizedBitmapsAndScrollRanges)
 {
     const QSize board = Screen().size();  // the floating layout leaves the whole screen to the board
     ASSERT_EQ(c->BoardRect, QRect(QPoint(0, 0), board));

@@ -143,7 +143,7 @@ TEST_F(Pages, ManuscriptPaperFollowsTheInterfaceLanguage)
     EXPECT_NE(j, c->MemBMP);
 }
 
-TEST_F(Pages, PageChangeEventsCarryTheSpecifiedFields)
+TEST_F(Pages, PageChangeEventsRecordThePageAndTheMoment)
 {
     MediaPos = 12.5;
     const int details = EDList[0].Count();

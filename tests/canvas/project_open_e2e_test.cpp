@@ -56,9 +56,7 @@ TEST(ProjectOpenProgram, StartedWithAProjectPathItOpensItAndShowsItsFirstPage)
     ResetAllGlobals();
 
     QProcess scrivo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("SCRIVO_TRACE", "1");
-    scrivo.setProcessEnvironment(env);
+    scrivo.setProcessEnvironment(testenv::ProgramEnvironment(qEnvironmentVariable("QT_QPA_PLATFORM", "xcb")));
     scrivo.setWorkingDirectory(home);
     scrivo.start(kBin, {"My Lessons/lesson one.vpj"});
     ASSERT_TRUE(scrivo.waitForStarted(10000));

@@ -32,9 +32,7 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display";
         home = testenv::isolateHome();
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("SCRIVO_TRACE", "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
+        env = testenv::ProgramEnvironment();
     }
     void TearDown() override
     {

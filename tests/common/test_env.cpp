@@ -31,4 +31,12 @@ QString isolateHome()
     return home;
 }
 
+QProcessEnvironment ProgramEnvironment(const QString &platform)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SCRIVO_TRACE"), QStringLiteral("1"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
+    return env;
+}
+
 }  // namespace testenv

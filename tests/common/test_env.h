@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
 
@@ -8,6 +9,10 @@ namespace testenv {
 // Points HOME and the XDG folders at a fresh private folder, so tests never
 // touch the user's real settings. Returns that folder.
 QString isolateHome();
+
+// The environment for starting one of our programs: this process's own
+// (its private home), with tracing on and the given Qt platform.
+QProcessEnvironment ProgramEnvironment(const QString &platform = QStringLiteral("xcb"));
 
 // Waits until cond holds, letting events run; false after timeoutMs.
 template <class F>

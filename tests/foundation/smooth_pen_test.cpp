@@ -42,7 +42,7 @@ int InkPixels(const QImage &img)
     return n;
 }
 
-struct StrokeSpec {
+struct StrokeStyle {
     uint32_t color = RGBColor(0, 0, 0);
     int width = 3;
     TPenKind kind = pkNormalPen;
@@ -52,7 +52,7 @@ struct StrokeSpec {
 };
 
 // Draws a stroke through points: the first is the down point, the last the up point.
-void Draw(TSmoothPen &pen, QImage &img, const std::vector<TPoint> &pts, const StrokeSpec &s = {})
+void Draw(TSmoothPen &pen, QImage &img, const std::vector<TPoint> &pts, const StrokeStyle &s = {})
 {
     pen.PenColor = s.color;
     pen.PenWidth = s.width;

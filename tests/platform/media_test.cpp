@@ -157,10 +157,10 @@ double MeanLevel(double volume)
     qputenv("SCRIVO_TEST_SOURCES", "1");
     qputenv("SCRIVO_TEST_AUDIO_VOLUME", QByteArray::number(volume));
     TMediaPipeline pipe;
-    TPipelineSpec spec;
-    spec.Levels = true;
+    TPipelineSetup setup;
+    setup.Levels = true;
     QString error;
-    EXPECT_TRUE(pipe.Start(spec, &error)) << error.toStdString();
+    EXPECT_TRUE(pipe.Start(setup, &error)) << error.toStdString();
     EXPECT_TRUE(testenv::WaitFor([&] { return pipe.RunningTime() > 400'000'000; }, 10000));
     const auto lv = pipe.Levels();
     EXPECT_TRUE(pipe.Stop(&error)) << error.toStdString();

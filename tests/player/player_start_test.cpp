@@ -24,11 +24,8 @@ protected:
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display";
         home = testenv::isolateHome();
-        env = QProcessEnvironment::systemEnvironment();
-        env.insert("SCRIVO_TRACE", "1");
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        offscreen = env;
-        offscreen.insert("QT_QPA_PLATFORM", "offscreen");  // a window would show here
+        env = testenv::ProgramEnvironment();
+        offscreen = testenv::ProgramEnvironment("offscreen");  // a window would show here
     }
     void TearDown() override
     {
