@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/form.h"
+#include "player/shell/ticket_download.h"
 #include "player/shell/ticket_file.h"
 
 class QMenu;
@@ -65,6 +66,7 @@ public:
     std::unique_ptr<TPlayerHost> Host;                // what the modules call
     scrivo::media::TMediaPlayer *MediaPlayer = nullptr;
     TfrmProgress *frmProgress = nullptr;  // made at start, shown for downloads
+    TDownloadLimits DownloadLimits;
 
     bool FirstShow = true;
     bool Closing = false;

@@ -125,7 +125,7 @@ void TfrmPlayerMain::ReadTicketFile(const QString &Path, QString &ContentsFile)
     frmProgress->lblStatus->setText(t.ContentsName);
     frmProgress->show();
     QString error;
-    const bool ok = DownloadFile(contentsUrl, target, frmProgress, error);
+    const bool ok = DownloadFile(contentsUrl, target, frmProgress, error, DownloadLimits);
     frmProgress->hide();
     if (!ok) {
         ShowPlayerMessage(NotReadable(t.ContentsName, QStringLiteral("The download failed: %1").arg(error)));
