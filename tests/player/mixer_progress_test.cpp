@@ -47,8 +47,8 @@ TEST(MixerVolume, ARealMixerReadsBackWhatWasSet)
 {
     TVolumnControl vc(0);
     int before = -1;
-    if (!vc.GetMasterVolumeValue(before))
-        GTEST_SKIP() << "this machine has no sound card mixer";
+    // The test command's private sound server gives ALSA's default mixer.
+    ASSERT_TRUE(vc.GetMasterVolumeValue(before)) << "no mixer on ALSA's default device";
     vc.SetMasterVolumeValue(40);
     int now = -1;
     EXPECT_TRUE(vc.GetMasterVolumeValue(now));
