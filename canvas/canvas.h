@@ -352,6 +352,13 @@ public:
     void ShapeMove(int X, int Y, TEventKind Kind, int Slot);
     void ShapeUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
 
+    // --- edit snapshots (canvas_snapshot.cpp) ---
+    // After an edit of existing objects (Kind ekDel or ekDelAll): appends a
+    // marker master to slot 0 and one TModifyEvent per undeleted drawable object
+    // of the current page (slots 0..9, each list in order) to ModifyEventList[0].
+    // Nothing when slot 0 is full. Main thread.
+    void RecordEditSnapshot(TEventKind Kind);
+
     // --- board, pages and document ---
     void ClearList();
     void IgnoreVCNRecording();
