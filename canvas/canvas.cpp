@@ -56,6 +56,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
         return;
     QPainter p(this);
     p.drawImage(e->rect(), canvas_->MemBMP, e->rect());
+    canvas_->PaintShapeBands(p);
     canvas_->WriteCurrPaper(p);
 }
 

@@ -26,6 +26,7 @@
 #include "toolwindows/png_button.h"
 
 class QPainter;
+class QPainterPath;
 class QTouchEvent;
 class QTransform;
 class TBoardCache;
@@ -328,6 +329,19 @@ public:
     // A finished transparent stroke drawn into MemBMP from its recorded points.
     void CommitTransparentStroke(const TEventDetail &ED, int Slot);
 
+    // --- figures (canvas_shape.cpp) ---
+    // ShapeDown/ShapeMove/ShapeUp (declared with the input) show a band per
+    // slot and make the figure at the release.
+    std::array<TPoint, SlotCount> SegmentTo{};
+    // Records the figure from DownPoints[Slot] to LastPoints[Slot] in the
+    // slot's lists and draws it into MemBMP. Nothing when the slot is full.
+    void CreateShape(TEventKind Kind, int X, int Y, int Slot, int PenWidth, uint32_t PenColor);
+    // The bands of the slots' figures in progress, in paint-box pixels.
+    void PaintShapeBands(QPainter &p) const;
+    // After a mouse release: when slot 0 gained a master since MastersBefore,
+    // that master goes onto UndoList and the undo buttons are enabled.
+    void PushUndoIfRecorded(int MastersBefore);
+
     // --- pointer input (canvas_input.cpp) ---
     // X, Y in paint-box (board) pixels.
     void pbMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
@@ -351,6 +365,13 @@ public:
     void ShapeDown(int X, int Y, TEventKind Kind, int Slot);
     void ShapeMove(int X, int Y, TEventKind Kind, int Slot);
     void ShapeUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
+
+    // --- edit snapshots (canvas_snapshot.cpp) ---
+    // After an edit of existing objects (Kind ekDel or ekDelAll): appends a
+    // marker master to slot 0 and one TModifyEvent per undeleted drawable object
+    // of the current page (slots 0..9, each list in order) to ModifyEventList[0].
+    // Nothing when slot 0 is full. Main thread.
+    void RecordEditSnapshot(TEventKind Kind);
 
     // --- board, pages and document ---
     void ClearList();
@@ -539,6 +560,15 @@ private:
     void RecordStrokeStart(int X, int Y, int Slot, int PenWidth, uint32_t Colour, bool Light);
     void RecordStrokePoint(int X, int Y, int Slot, TMouseBtn Action);
     void RecordStrokeEnd(int X, int Y, int Slot, int PenWidth);
+    // figures (canvas_shape.cpp)
+    struct TShapeBand {
+        TEventKind Kind = ekNone;  // ekNone: no band
+        TPoint From, To;
+    };
+    static QPainterPath BandOutline(const TShapeBand &Band);
+    void SetShapeBand(int Slot, const TShapeBand &Band);
+    TEventDetail *RecordShape(TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
+    std::array<TShapeBand, SlotCount> shapeBands_{};
     // pointer input helpers (canvas_input.cpp)
     void RegisterInputHandlers();
     bool MouseBlocked() const;
