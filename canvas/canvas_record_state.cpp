@@ -134,7 +134,7 @@ QString TfrmCanvas::KeepRecordedMedia(const QString &Filename)
         const QString kept = target.completeBaseName() + QLatin1Char('.') + QFileInfo(name).suffix();
         for (const QString &folder : {target.absolutePath(), SettingsFolder()}) {
             QDir().mkpath(folder);
-            const QString path = QDir(folder).filePath(kept);
+            QString path = QDir(folder).filePath(kept);
             if (!QFileInfo::exists(path) && QFile::rename(media, path))
                 return path;
             if (!QFileInfo::exists(path) && QFile::copy(media, path))

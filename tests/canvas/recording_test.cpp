@@ -183,6 +183,15 @@ protected:
                 out.push_back(em);
         return out;
     }
+    QRect ClockBox() const { return QRect(c->RecClockPos, QSize(74, 40)); }
+    static int DarkPixels(const QImage &img)
+    {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                n += qGray(img.pixel(x, y)) < 100;
+        return n;
+    }
     static QByteArray FileBytes(const QString &path)
     {
         QFile f(path);
@@ -211,6 +220,9 @@ TEST_F(Recording, SoundRecordingWithAPauseGivesAnArchiveInStepWithTheStrokes)
     drawn.push_back(Stroke(200));
     WaitForPosition(1.2);
     drawn.push_back(Stroke(250));
+    // The time box over the board's top right corner.
+    ASSERT_TRUE(WaitFor([&] { return DarkPixels(c->pb->grab(ClockBox()).toImage()) > 20; }, 3000));
+    EXPECT_EQ(RecClockText, "0:00:01");
     QElapsedTimer wall;
     wall.start();
     const double beforePause = Position();
@@ -226,6 +238,13 @@ TEST_F(Recording, SoundRecordingWithAPauseGivesAnArchiveInStepWithTheStrokes)
     ASSERT_EQ(c->RecState(), rcStop);
     EXPECT_FALSE(c->btnStop->isEnabled());
     EXPECT_TRUE(c->mnuNew->isEnabled());
+    EXPECT_FALSE(c->tmrRec->isActive());
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            return c->pb->grab(ClockBox()).toImage().convertToFormat(QImage::Format_RGB32)
+                == c->MemBMP.copy(ClockBox()).convertToFormat(QImage::Format_RGB32);
+        },
+        3000));
     EXPECT_TRUE(answers.Texts.contains(Msg(168) + "\r\n\r\n" + Msg(169)));
 
     const QStringList files = ContentsFiles();
