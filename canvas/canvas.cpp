@@ -58,6 +58,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
     p.drawImage(e->rect(), canvas_->MemBMP, e->rect());
     canvas_->PaintShapeBands(p);
     canvas_->WriteCurrPaper(p);
+    canvas_->DrawRecClock(p);
 }
 
 TfrmCanvas::TfrmCanvas() : TForm(QStringLiteral("TfrmCanvas"), nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -106,6 +107,7 @@ void TfrmCanvas::BuildComponents()
     BuildMenus();
     BuildToolBars();
     ConnectToolButtons();
+    ConnectRecording();
 }
 
 void TfrmCanvas::BuildMenus()
@@ -127,8 +129,6 @@ void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu,
 // --- properties ---
 
 void TfrmCanvas::SetClassState(TClassState s) { FClassState = s; }
-
-void TfrmCanvas::SetRecState(TRecState s) { FRecState = s; }
 
 void TfrmCanvas::SetBGScale(float s)
 {
