@@ -9,6 +9,7 @@
 
 #include "canvas/canvas.h"
 #include "foundation/archive_headers.h"
+#include "foundation/sysutils.h"
 #include "platform/codepage.h"
 #include "platform/file_replace.h"
 #include "platform/trace.h"
@@ -93,7 +94,7 @@ bool TfrmCanvas::WriteContentsHeader(int iType, QString &Error)
         return true;
     TContentsHeader &h = ContentsHeader;
     h.SaveTime = NowAsDays();
-    h.Duration = 0;  // no capture object measures a media file yet
+    h.Duration = GetRecordedDuration(Handle(), h.MediaKind);
     const QString version = QString::fromLatin1(ProgramVersion.data(), qsizetype(ProgramVersion.size()));
     SetWideText(h.Version, version.toStdU16String(), h.Version.size() - 1);
     h.BoardWidth = width();

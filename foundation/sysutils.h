@@ -135,6 +135,6 @@ int DVProfileProblem(bool isDV, const QString &profileName);
 // Info.VideoProfile; a mismatch shows its message as an error box and gives false.
 bool CheckDVProfile();
 // Duration (100-ns units) of "$Audio.wma" (kind 1) or "$Video.wmv" (kind 2)
-// in WorkDir, as the capture object reads it; 0 for any other kind or a file
+// in SaveDir, else in WorkDir, as the capture object reads it; 0 for any other kind or a file
 // that cannot be read.
 double GetRecordedDuration(HWND owner, int kind);

@@ -1,3 +1,4 @@
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include "foundation/capture.h"
@@ -40,8 +41,14 @@ double GetRecordedDuration(HWND owner, int kind)
 {
     if (kind != 1 && kind != 2)
         return 0;
-    TVideoCap cap(owner);
-    if (!cap.FileOpen(WorkDir + (kind == 1 ? QStringLiteral("$Audio.wma") : QStringLiteral("$Video.wmv"))))
-        return 0;
-    return double(cap.Duration);
+    const QString name = kind == 1 ? QStringLiteral("$Audio.wma") : QStringLiteral("$Video.wmv");
+    // A new recording is written into SaveDir; WorkDir holds one that was opened.
+    for (const QString &folder : {SaveDir, WorkDir}) {
+        if (!QFileInfo::exists(folder + name))
+            continue;
+        TVideoCap cap(owner);
+        if (cap.FileOpen(folder + name))
+            return double(cap.Duration);
+    }
+    return 0;
 }

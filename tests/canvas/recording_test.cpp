@@ -18,6 +18,7 @@
 #include <map>
 
 #include "canvas/doc_records.h"
+#include "foundation/archive_headers.h"
 #include "foundation/capture.h"
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
@@ -257,7 +258,13 @@ TEST_F(Recording, SoundRecordingWithAPauseGivesAnArchiveInStepWithTheStrokes)
     EXPECT_NEAR(double(info->Duration100ns) * 1e-7, 3.0, 0.1);
     EXPECT_TRUE(info->AudioCodec.contains("Windows Media Audio")) << info->AudioCodec.toStdString();
     EXPECT_TRUE(info->VideoCodec.isEmpty());
-    EXPECT_EQ(FileBytes(opened + "VCN.dat").left(1), QByteArray(1, 1));  // a sound recording
+    const QByteArray header = FileBytes(opened + "VCN.dat");
+    EXPECT_EQ(header.left(1), QByteArray(1, 1));  // a sound recording
+    // The header carries the recording's length, in 100-ns units.
+    const auto decoded = DecodeContentsHeader(reinterpret_cast<const uint8_t *>(header.constData()),
+                                              size_t(header.size()));
+    ASSERT_TRUE(decoded);
+    EXPECT_NEAR(decoded->Duration * 1e-7, double(info->Duration100ns) * 1e-7, 0.05);
 
     EXPECT_EQ(EMList[0][0]->Kind, ekNoteChange);
     EXPECT_EQ(EMList[0][0]->MediaPos, -1.0f);  // drawn before the recording
