@@ -413,6 +413,12 @@ public:
     static float PointerAngle(TPointF C, int X, int Y);
     // PointerAngle with the snaps to 0, 90, 180 and 270 degrees.
     static float SnappedPointerAngle(TPointF C, int X, int Y);
+    // --- edit snapshots (canvas_snapshot.cpp) ---
+    // After an edit of existing objects (Kind ekDel or ekDelAll): appends a
+    // marker master to slot 0 and one TModifyEvent per undeleted drawable object
+    // of the current page (slots 0..9, each list in order) to ModifyEventList[0].
+    // Nothing when slot 0 is full. Main thread.
+    void RecordEditSnapshot(TEventKind Kind);
 
     // --- board, pages and document ---
     void ClearList();
