@@ -76,7 +76,8 @@ void TfrmCanvas::MoveSelectionOutline(int X, int Y)
         if (!ED)
             return;
         const int W = MemBMP.width(), H = MemBMP.height();
-        const double dx = RoundHalfEven(bx / Scale(W, ED->NoteWidth)), dy = RoundHalfEven(by / Scale(H, ED->NoteHeight));
+        const double dx = RoundHalfEven(bx / Scale(W, ED->NoteWidth)),
+                     dy = RoundHalfEven(by / Scale(H, ED->NoteHeight));
         const TMyRect &b = ED->BoundRF;
         const TRectF g = ScaleRectToScreen(W, H, b, ED->NoteWidth, ED->NoteHeight);
         const TPoint c{Shift(RoundHalfEven((2.0 * (g.X - 5) + g.Width + 10) / 2), bx),
@@ -96,9 +97,9 @@ void TfrmCanvas::MoveSelectionOutline(int X, int Y)
             const double dx = RoundHalfEven(bx / Scale(MemBMP.width(), ED->NoteWidth));
             const double dy = RoundHalfEven(by / Scale(MemBMP.height(), ED->NoteHeight));
             for (int k = 0; k < 4; ++k)
-                s->ModifyRPts[size_t(k)] =
-                    NotePointToScreen({RoundHalfEven(ED->mRPts[size_t(k)].X + dx), RoundHalfEven(ED->mRPts[size_t(k)].Y + dy)},
-                                      ED->NoteWidth, ED->NoteHeight);
+                s->ModifyRPts[size_t(k)] = NotePointToScreen(
+                    {RoundHalfEven(ED->mRPts[size_t(k)].X + dx), RoundHalfEven(ED->mRPts[size_t(k)].Y + dy)},
+                    ED->NoteWidth, ED->NoteHeight);
         }
         for (int k = 0; k < 4; ++k)
             mSelsObjPts[size_t(k)] = {Shift(tmpSelsObjPts[size_t(k)].X, bx), Shift(tmpSelsObjPts[size_t(k)].Y, by)};
@@ -148,7 +149,8 @@ void TfrmCanvas::FinishMove(int X, int Y)
     }
     for (TSelEMInfo *s : SelEMList)
         if (TEventDetail *ED = FindEventDetail(s->EM))  // one rounding of the displacement for every coordinate
-            MoveEntry(*s, *ED, RoundHalfEven(bx / Scale(W, ED->NoteWidth)), RoundHalfEven(by / Scale(H, ED->NoteHeight)));
+            MoveEntry(*s, *ED, RoundHalfEven(bx / Scale(W, ED->NoteWidth)),
+                      RoundHalfEven(by / Scale(H, ED->NoteHeight)));
     RecordEditSnapshot(ekDel);
 }
 
@@ -429,7 +431,8 @@ void TfrmCanvas::RotateGroupMember(TSelEMInfo &S, TEventDetail &ED, TPointF Boar
     const TPointF cn = ScreenPointFToNote(BoardCentre, ED.NoteWidth, ED.NoteHeight);
     const TPoint c{RoundHalfEven(cn.X), RoundHalfEven(cn.Y)};
     const int x = RoundHalfEven(S.OldRF.X), y = RoundHalfEven(S.OldRF.Y);
-    const int x1 = RoundHalfEven(double(S.OldRF.X) + S.OldRF.Width), y1 = RoundHalfEven(double(S.OldRF.Y) + S.OldRF.Height);
+    const int x1 = RoundHalfEven(double(S.OldRF.X) + S.OldRF.Width),
+              y1 = RoundHalfEven(double(S.OldRF.Y) + S.OldRF.Height);
     std::array<TPoint, 4> P{TPoint{x, y}, TPoint{x1, y}, TPoint{x1, y1}, TPoint{x, y1}};
     for (int k = 0; k < 4; ++k) {
         P[size_t(k)] = RotatePoint(P[size_t(k)], c, RotateAngle);

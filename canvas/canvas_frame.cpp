@@ -15,9 +15,9 @@ using scrivo::RoundHalfEven;
 
 struct TfrmCanvas::TFrameTrackers {
     enum TKind { None, Single, Group, TurnedGroup } Kind = None;
-    QRectF R;                   // single: the grown board rectangle; group: the frame
-    float Angle = 0;            // single: the object's angle about R's centre
-    std::array<QPoint, 6> At{}; // corners tl, tr, br, bl, rotate, menu (single: unturned)
+    QRectF R;                    // single: the grown board rectangle; group: the frame
+    float Angle = 0;             // single: the object's angle about R's centre
+    std::array<QPoint, 6> At{};  // corners tl, tr, br, bl, rotate, menu (single: unturned)
 };
 
 namespace {
@@ -82,8 +82,12 @@ TfrmCanvas::TFrameTrackers TfrmCanvas::ComputeTrackers()
         f.Angle = ED->Angle;
         const int l = RoundHalfEven(f.R.x()), t = RoundHalfEven(f.R.y());
         const int r = RoundHalfEven(f.R.x() + f.R.width()), bo = RoundHalfEven(f.R.y() + f.R.height());
-        f.At = {QPoint(l, t), QPoint(r, t), QPoint(r, bo), QPoint(l, bo),
-                QPoint(RoundHalfEven(f.R.x() + f.R.width() / 2), Add(t, -20)), QPoint()};
+        f.At = {QPoint(l, t),
+                QPoint(r, t),
+                QPoint(r, bo),
+                QPoint(l, bo),
+                QPoint(RoundHalfEven(f.R.x() + f.R.width() / 2), Add(t, -20)),
+                QPoint()};
         f.At[5] = QPoint(Add(f.At[4].x(), 30), f.At[4].y());
         const TPoint c{RoundHalfEven((2 * f.R.x() + f.R.width()) / 2), RoundHalfEven((2 * f.R.y() + f.R.height()) / 2)};
         const int numbers[6] = {1, 3, 5, 7, 9, 11};
@@ -150,16 +154,19 @@ void TfrmCanvas::DrawSelectionFrame(QPainter &p)
         const QPointF c = f.R.center();
         p.setTransform(QTransform::fromTranslate(-c.x(), -c.y()) * QTransform().rotate(f.Angle)
                        * QTransform::fromTranslate(c.x(), c.y()));
-        StrokeTwice(p, [&] { p.drawRect(f.R); }, Qt::SolidLine);
+        StrokeTwice(
+            p, [&] { p.drawRect(f.R); }, Qt::SolidLine);
         PaintHandles(p, f.At, true);
     } else if (f.Kind == TFrameTrackers::Group) {
-        StrokeTwice(p, [&] { p.drawRect(f.R); }, Qt::SolidLine);
+        StrokeTwice(
+            p, [&] { p.drawRect(f.R); }, Qt::SolidLine);
         PaintHandles(p, f.At, false);
     } else {
         QPolygonF poly;
         for (const TPoint q : mSelsObjPts)
             poly << QPointF(q.X, q.Y);
-        StrokeTwice(p, [&] { p.drawPolygon(poly); }, Qt::SolidLine);
+        StrokeTwice(
+            p, [&] { p.drawPolygon(poly); }, Qt::SolidLine);
         PaintHandles(p, f.At, false);
     }
     p.restore();
@@ -200,9 +207,8 @@ bool TfrmCanvas::HitTestTrackers(int X, int Y)
             QPolygonF poly;
             for (const TPoint q : mSelsObjPts)
                 poly << QPointF(q.X, q.Y);
-            const bool inside = f.Kind == TFrameTrackers::Group
-                ? f.R.adjusted(5, 5, -5, -5).contains(QPointF(X, Y))
-                : poly.containsPoint(QPointF(X, Y), Qt::OddEvenFill);
+            const bool inside = f.Kind == TFrameTrackers::Group ? f.R.adjusted(5, 5, -5, -5).contains(QPointF(X, Y))
+                                                                : poly.containsPoint(QPointF(X, Y), Qt::OddEvenFill);
             if (inside)
                 trNum = 10;
         }
@@ -233,7 +239,8 @@ void TfrmCanvas::PaintOverlays(QPainter &p)
         && (FEventKind == ekSelect);
     if (band) {
         const QRect r = QRect(ToQ(DownPoints[0]), ToQ(LastPoints[0])).normalized();
-        StrokeTwice(p, [&] { p.drawRect(r); }, Qt::DotLine);
+        StrokeTwice(
+            p, [&] { p.drawRect(r); }, Qt::DotLine);
     }
     if (outlineShown_ && !SelEMList.IsEmpty()) {
         QPolygon poly;
@@ -243,7 +250,8 @@ void TfrmCanvas::PaintOverlays(QPainter &p)
         else
             for (const TPoint q : mSelsObjPts)
                 poly << ToQ(q);
-        StrokeTwice(p, [&] { p.drawPolygon(poly); }, Qt::DotLine);
+        StrokeTwice(
+            p, [&] { p.drawPolygon(poly); }, Qt::DotLine);
     }
     p.restore();
     if (!SelEMList.IsEmpty() && FEventKind != ekMoveAll)

@@ -80,14 +80,10 @@ static const std::vector<THitEntry> &PageEntries(int currNote)
 }
 
 // An entry of the index that is shown now (its detail not deleted, its page still this one).
-bool TfrmCanvas::Shown(const THitEntry &e) const
-{
-    return e.ED && !e.ED->Deleted && IsOnPage(*e.EM, FCurrNote - 1);
-}
+bool TfrmCanvas::Shown(const THitEntry &e) const { return e.ED && !e.ED->Deleted && IsOnPage(*e.EM, FCurrNote - 1); }
 
 // The stroke's points, or the line's ends, on the board and turned with the object.
-static std::vector<QPointF> BoardLine(const THitEntry &e, const TEventDetail &ED, int W, int H,
-                                      const QRectF &r)
+static std::vector<QPointF> BoardLine(const THitEntry &e, const TEventDetail &ED, int W, int H, const QRectF &r)
 {
     std::vector<QPointF> out;
     const auto place = [&](TMyPoint m) {
@@ -150,8 +146,7 @@ TEventMaster *TfrmCanvas::FindObjectAt(int X, int Y)
 
 // --- area ---
 
-static bool TouchesArea(const THitEntry &e, const TEventDetail &ED, int W, int H, const QRectF &A,
-                        bool Select)
+static bool TouchesArea(const THitEntry &e, const TEventDetail &ED, int W, int H, const QRectF &A, bool Select)
 {
     const QRectF r = hit::BoardRect(ED, W, H);
     if (!hit::TurnedBounds(r, ED.Angle, 1).intersects(A))

@@ -51,8 +51,7 @@ protected:
         int x0 = pts[0].X, y0 = pts[0].Y, x1 = x0, y1 = y0;
         for (const TPoint p : pts)
             x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
-        TEventDetail *d =
-            Add(ekFree, {x0, y0, uint16_t(std::max(1, x1 - x0)), uint16_t(std::max(1, y1 - y0))}, slot);
+        TEventDetail *d = Add(ekFree, {x0, y0, uint16_t(std::max(1, x1 - x0)), uint16_t(std::max(1, y1 - y0))}, slot);
         for (size_t i = 0; i < pts.size(); ++i) {
             auto p = std::make_unique<TFreePenPoints>();
             p->EventID = d->EventID;

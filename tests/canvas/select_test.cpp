@@ -123,7 +123,7 @@ TEST_F(Select, AreaOverTwoGroupMembersSelectsEachVisibleMemberOnce)
         MasterOf(d)->Group = TGuid{7};
     members[3]->Deleted = true;
     Add(ekFillRect, {100, 400, 100, 100});  // not in the group
-    Drag({90, 90}, {360, 210});               // over the first two
+    Drag({90, 90}, {360, 210});             // over the first two
     ASSERT_EQ(SelEMList.Count(), 3);
     std::set<const TEventMaster *> seen;
     for (const TSelEMInfo *s : SelEMList)
@@ -206,7 +206,7 @@ TEST_F(Select, FrameOfATurnedObjectShowsItsTrackersOverAnUnchangedBoard)
     for (int dy = -8; dy <= 8; ++dy)
         for (int dx = -8; dx <= 8; ++dx)
             red += IsRedText(shown.pixelColor(menu + QPoint(dx, dy)));
-    EXPECT_GT(red, 10);  // the "M"
+    EXPECT_GT(red, 10);                                                    // the "M"
     EXPECT_TRUE(Near(shown, Turned({500, 295}, centre, 45), IsBlack, 1));  // the frame's top side
 
     // Hover: the corner's hit area is the upright square around the turned corner.
