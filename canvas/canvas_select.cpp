@@ -189,6 +189,9 @@ void TfrmCanvas::ApplyAreaRect(TPoint P1, TPoint P2, bool Select)
                 AddToSelection(W, H, e.EM);
             } else {
                 e.ED->Deleted = true;
+                for (std::vector<TEventMaster *> *stack : {&UndoList, &RedoList})  // the first occurrence in each
+                    if (const auto it = std::find(stack->begin(), stack->end(), e.EM); it != stack->end())
+                        stack->erase(it);
                 erased = true;
             }
         }
