@@ -127,8 +127,10 @@ void BM_MoveAllStep(benchmark::State &state)
     c->ClearSelObjs();
     c->SelectAllForMoveAll();
     int n = 0;
-    for (auto _ : state)
-        c->MoveAllStep(500 + (++n % 7), 500 + n % 5, false);
+    for (auto _ : state) {
+        ++n;
+        c->MoveAllStep(500 + n % 7, 500 + n % 5, false);
+    }
     state.counters["objects"] = SelEMList.Count();
     c->ClearSelObjs();
     c->SetEventKind(ekSelect);
