@@ -56,6 +56,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
         return;
     QPainter p(this);
     p.drawImage(e->rect(), canvas_->MemBMP, e->rect());
+    canvas_->PaintOverlays(p);
     canvas_->PaintShapeBands(p);
     canvas_->WriteCurrPaper(p);
     canvas_->DrawRecClock(p);
@@ -88,6 +89,7 @@ void TfrmCanvas::BuildComponents()
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     pb = new TBoardPaintBox(this, nullptr);
     ScrollBox1->setWidget(pb);
+    pb->setMouseTracking(true);  // the select tool's hover cursor
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(ScrollBox1);
@@ -122,6 +124,7 @@ void TfrmCanvas::BuildMenus()
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     BuildMenu<TfrmCanvas>(mnuPopup, *this, kPopupMenu, true);
+    ConnectSelectionMenus();
 }
 
 void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu, "Popup"); }

@@ -26,7 +26,10 @@
 #include "toolwindows/main_menu.h"
 #include "toolwindows/png_button.h"
 
+class QCursor;
 class QPainter;
+class QRegion;
+struct THitEntry;
 class QPainterPath;
 class QTouchEvent;
 class QTransform;
@@ -58,6 +61,7 @@ private:
 struct TShiftState {
     Qt::MouseButtons Buttons;
     bool Touch = false;
+    Qt::KeyboardModifiers Modifiers = Qt::NoModifier;
 };
 
 // What WriteConfig takes from the canvas besides Info and the globals.
@@ -367,6 +371,64 @@ public:
     void ShapeMove(int X, int Y, TEventKind Kind, int Slot);
     void ShapeUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
 
+    // --- selection, frame and drags (canvas_select.cpp, canvas_frame.cpp, canvas_drag.cpp) ---
+    // Board coordinates are MemBMP pixels; note coordinates are an object's
+    // NoteWidth x NoteHeight. The selection is SelEMList.
+    TEventMaster *TempSelObj = nullptr;
+    TPoint OldPt;                  // where the current drag began (board)
+    TAppDragMode FDragMode = dmNone;
+    // Group outlines (board): as last drawn unrotated, as shown, at the start of a move.
+    std::array<TPoint, 4> oSelsObjPts{}, mSelsObjPts{}, tmpSelsObjPts{};
+    std::array<TRectF, 11> Trackers{};  // the group's hit rectangles, trackers 1..11
+    float RotateAngle = 0;              // the group's angle in the current rotate drag
+    float RotateAngle2 = 0;             // the group angle already applied to the objects
+    float PendingAngle = 0;             // the last single-object rotate step or pinch
+    TPoint NotePointToScreen(TPoint P, int NoteWidth, int NoteHeight) const;
+    TPointF NotePointFToScreen(TPointF P, int NoteWidth, int NoteHeight) const;
+    TPoint ScreenPointToNote(TPoint P, int NoteWidth, int NoteHeight) const;
+    TPointF ScreenPointFToNote(TPointF P, int NoteWidth, int NoteHeight) const;
+    // True when EM is a drawable object of the current page whose detail is not deleted.
+    bool IsVisibleObject(const TEventMaster *EM);
+    // The topmost visible object under the board point, or nullptr.
+    TEventMaster *FindObjectAt(int X, int Y);
+    // Every visible object the rectangle P1-P2 (board) touches: selected, or erased.
+    void ApplyAreaRect(TPoint P1, TPoint P2, bool Select);
+    // Adds the visible members of EM's group (slot 0) to the selection.
+    void AddSelGroupedEM(TEventMaster *EM);
+    void mnuSelectAllClick();
+    void SelectAllForMoveAll();
+    void ClearSelObjs();
+    void PrepareRubberPen();
+    // The select tool's press, hover and release (slot 0, board pixels).
+    void SelectDown(TShiftState Shift, int X, int Y);
+    void SelectDragStep(int X, int Y);
+    void SelectUp(int X, int Y);
+    // Frame and trackers, painted over the board on pb (never into MemBMP).
+    void DrawSelectionFrame(QPainter &p);
+    bool HitTestTrackers(int X, int Y);
+    static bool PtInTracker(const TRectF &R, TPointF P);
+    static QCursor TrackerCursors(int Number);  // the hover cursor of tracker 1..11
+    // Shows the drag outline of the selection (single: ModifyRPts; group:
+    // mSelsObjPts) until HideSelectionOutline.
+    void DrawSelectionOutline();
+    void HideSelectionOutline();
+    // Everything painted over the board: rubber band, outline, frame.
+    void PaintOverlays(QPainter &p);
+    // Drag steps and commits.
+    void MoveSelectionOutline(int X, int Y);
+    void ResizeSelectionOutline(int X, int Y);
+    void RotateSelectionOutline(int X, int Y);
+    void FinishMove(int X, int Y);
+    void FinishResize();
+    void FinishRotate(int X, int Y);
+    void FinishGestureTransform();
+    void CommitSelectionOutline();
+    void MoveAllStep(int X, int Y, bool Final);
+    void mnuResetClick();
+    bool IsDotStroke();
+    static float PointerAngle(TPointF C, int X, int Y);
+    // PointerAngle with the snaps to 0, 90, 180 and 270 degrees.
+    static float SnappedPointerAngle(TPointF C, int X, int Y);
     // --- edit snapshots (canvas_snapshot.cpp) ---
     // After an edit of existing objects (Kind ekDel or ekDelAll): appends a
     // marker master to slot 0 and one TModifyEvent per undeleted drawable object
@@ -674,6 +736,32 @@ private:
     std::array<TEventDetail *, SlotCount> StrokeDetail{};
     std::array<bool, SlotCount> StrokeLight{};
     std::array<TStrokeRaster, SlotCount> TransStrokes;
+    // selection (canvas_select.cpp, canvas_frame.cpp, canvas_drag.cpp)
+    struct TFrameTrackers;
+    // The frame's places, from the selection now; stores the hit rectangles
+    // (and, for an unrotated group between drags, the group outlines).
+    TFrameTrackers ComputeTrackers();
+    void BeginResize();
+    void ConnectSelectionMenus();
+    // The board area the selected objects cover (their drawing areas), and
+    // the redraw of such an area followed by the window's repaint: an edit of
+    // the selection redraws what it changed, the pixels a full redraw gives.
+    QRegion SelectionArea();
+    void RedrawArea(const QRegion &Area);
+    bool Shown(const THitEntry &e) const;
+    void ResizeFromTopLeft(QPointF P);
+    void ResizeFromTopRight(QPointF P);
+    void ResizeFromBottomRight(QPointF P);
+    void ResizeFromBottomLeft(QPointF P);
+    void ResizeCorner(int Tracker, QPointF P);
+    void MoveEntry(TSelEMInfo &S, TEventDetail &ED, double dx, double dy);
+    void RescaleEntry(TSelEMInfo &S, TEventDetail &ED, const TMyRect &Old, const TMyRect &New);
+    void ApplyResizeOutline(TSelEMInfo &S, TEventDetail &ED, const std::array<QPointF, 4> &Outline);
+    void RotateGroupMember(TSelEMInfo &S, TEventDetail &ED, TPointF BoardCentre);
+    bool outlineShown_ = false;
+    std::array<QPointF, 4> sizeOutline_{};  // the resize outline in floats (board)
+    QPointF sizeGrip_;                      // the dragged corner at the resize press
+    TShiftState pressShift_;                // of the mouse press under way
     bool inFirstShow_ = false;
     bool closing_ = false;
     bool archiveBusy_ = false;

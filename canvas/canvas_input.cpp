@@ -23,7 +23,9 @@ constexpr int ActUp = 60;
 
 TShiftState ShiftOf(const QMouseEvent *e)
 {
-    return {.Buttons = e->buttons(), .Touch = e->deviceType() == QInputDevice::DeviceType::TouchScreen};
+    return {.Buttons = e->buttons(),
+            .Touch = e->deviceType() == QInputDevice::DeviceType::TouchScreen,
+            .Modifiers = e->modifiers()};
 }
 
 QPoint BoardPoint(const QPointF &p) { return {scrivo::RoundHalfEven(p.x()), scrivo::RoundHalfEven(p.y())}; }
@@ -191,8 +193,10 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, i
         PointerDispatchMulti({X, Y}, ActDown, 0);
         return;
     }
-    if ((Shift.Buttons & Qt::LeftButton) || Shift.Touch || Button == Qt::LeftButton)
+    if ((Shift.Buttons & Qt::LeftButton) || Shift.Touch || Button == Qt::LeftButton) {
+        pressShift_ = Shift;
         MouseToolDown(X, Y);
+    }
     else if (Shift.Buttons & Qt::RightButton)
         mnuPopup->popup(QCursor::pos());
 }
@@ -214,6 +218,13 @@ void TfrmCanvas::MouseToolDown(int X, int Y)
             StrokeDown({X, Y}, k, 0);
     } else if (k == ekSelect || k == ekAreaEraser || k == ekZoomRect) {
         LastPoints[0] = {X, Y};  // where the rubber band starts
+        if (k == ekSelect)
+            SelectDown(pressShift_, X, Y);
+    } else if (k == ekMoveAll) {
+        OldPt = {X, Y};
+        ClearSelObjs();
+        UpdateCanvas(false, true);
+        SelectAllForMoveAll();
     } else if (k == ekImage) {
         if (AddImageFile(X, Y, strClipArt))
             RefreshRect(MemBMP.rect());
@@ -229,13 +240,20 @@ void TfrmCanvas::pbMouseMove(TShiftState Shift, int X, int Y)
             PointerDispatchMulti({X, Y}, ActMove, 0);
         return;
     }
-    if (!((Shift.Buttons & Qt::LeftButton) || Shift.Touch) || !TouchDrawing[0])
+    const bool held = (Shift.Buttons & Qt::LeftButton) || Shift.Touch;
+    if (!held && FEventKind == ekSelect)
+        HitTestTrackers(X, Y);  // the hover cursor
+    if (!held || !TouchDrawing[0])
         return;
     const TEventKind k = FEventKind;
     if (k == ekFree || k == ekSmartFigure || k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
         if (!DeviceBusy)
             StrokeMove({X, Y}, k, 0);
-    } else if (k == ekSelect || k == ekAreaEraser || k == ekZoomRect) {
+    } else if (k == ekSelect) {
+        SelectDragStep(X, Y);
+    } else if (k == ekMoveAll) {
+        MoveAllStep(X, Y, false);
+    } else if (k == ekAreaEraser || k == ekZoomRect) {
         AddRect_Move(X, Y);
     }
 }
@@ -284,6 +302,10 @@ void TfrmCanvas::MouseToolUp(int X, int Y)
     } else if (k == ekZoomRect) {
         LastPoints[0] = {X, Y};
         TouchDrawing[0] = false;
+    } else if (k == ekSelect) {
+        SelectUp(X, Y);
+    } else if (k == ekMoveAll) {
+        MoveAllStep(X, Y, true);
     }
 }
 
