@@ -16,17 +16,6 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 
-TPlayerFolders PlayerFolders;
-
-void TPlayerFolders::Reset() { *this = TPlayerFolders(); }
-
-namespace player {
-QString &WorkDir = PlayerFolders.WorkDir;
-QString &CacheDir = PlayerFolders.CacheDir;
-QString &CacheDir2 = PlayerFolders.CacheDir2;
-QString &AppDataDir = PlayerFolders.AppDataDir;
-}  // namespace player
-
 namespace {
 
 // A folder itself, not a link to one.

@@ -8,23 +8,10 @@
 #include <QStringList>
 #include <optional>
 
+#include "player/modules/playback_state.h"  // TPlayerFolders, WorkDir ...
+
 // How the main window shows notes and video.
 enum TViewMode { vmNone, vmNormal, vmSwap, vmEntireVideo, vmEntireNote, vmOriginNoteSize };
-
-// The player's folders, each with a final '/'. TempDir is the foundation's
-// (InitTempDir): the private per-user base.
-struct TPlayerFolders {
-    QString WorkDir;     // members of the open contents archive
-    QString CacheDir;    // note images made for thumbnails
-    QString CacheDir2;   // note bitmaps kept while playing
-    QString AppDataDir;  // lasting files: RecentFiles.dat, WorkFolder.dat
-    void Reset();
-};
-extern TPlayerFolders PlayerFolders;
-
-namespace player {
-extern QString &WorkDir, &CacheDir, &CacheDir2, &AppDataDir;
-}
 
 inline constexpr char WorkFolderListName[] = "WorkFolder.dat";
 inline constexpr char PlayerCacheName[] = "$tmp_LumeoPlayer4Cache";

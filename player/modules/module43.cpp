@@ -1,0 +1,108 @@
+#include "player/modules/module43.h"
+
+#include "player/modules/playback_state.h"
+
+namespace player {
+
+uint8_t TModule43::Version() const { return cv43; }
+
+bool TModule43::Load(const QString &contentsPath, QString &error)
+{
+    Q_UNUSED(contentsPath);
+    return LoadContents43(error);
+}
+
+void TModule43::Step(int stream)
+{
+    if (stream >= 0 && stream < ReplayedTouches43)
+        PlayTick43(stream);
+}
+
+bool TModule43::StepBusy(int stream) const
+{
+    return stream >= 0 && stream < ReplayedTouches43 && TouchBusy43[size_t(stream)];
+}
+
+bool TModule43::StreamHasEvents(int stream) const
+{
+    return stream >= 0 && stream < ReplayedTouches43 && !Touches43[size_t(stream)].EMList43.empty();
+}
+
+bool TModule43::LoadContents43(QString &error)
+{
+    FreeContents43();
+    ReadTouchFiles43();
+    if (!ReadNoteLists43(error))
+        return false;
+    Host.LoadBookmark();
+    bool ok = PrepareNoteImages43(error);
+    if (ok)
+        RewindContents43();
+    Host.ShowMainWindow();  // also when the images or the rewind failed
+    if (!ok)
+        return false;
+    Host.LoadMediaFile();
+    return true;
+}
+
+void TModule43::ReadTouchFiles43() {}
+
+bool TModule43::ReadNoteLists43(QString &error)
+{
+    Q_UNUSED(error);
+    return true;
+}
+
+bool TModule43::PrepareNoteImages43(QString &error)
+{
+    Q_UNUSED(error);
+    return true;
+}
+
+void TModule43::LoadPlayRange43()
+{
+    PlayRanges.clear();
+    TotalPlayTime = 0;
+}
+
+void TModule43::RewindContents43() {}
+
+void TModule43::PlayTick43(int touch) { Q_UNUSED(touch); }
+
+void TModule43::JumpContents43(bool isFromNoteList, double pos)
+{
+    Q_UNUSED(isFromNoteList);
+    Q_UNUSED(pos);
+}
+
+void TModule43::JumpContentsSimulate43(bool isFromNoteList, double pos)
+{
+    Q_UNUSED(isFromNoteList);
+    Q_UNUSED(pos);
+}
+
+void TModule43::GetNoteTime43(int NoteIndex, QString &Text)
+{
+    Q_UNUSED(NoteIndex);
+    Q_UNUSED(Text);
+}
+
+double TModule43::GetNotePos43(int NoteIndex)
+{
+    Q_UNUSED(NoteIndex);
+    return -1;
+}
+
+void TModule43::FreeContents43()
+{
+    for (TTouchLists43 &t : Touches43)
+        t.Clear();
+    StrDataList43.clear();
+    PlayIndex43 = {};
+    TouchBusy43 = {};
+    EDCursor43 = {};
+    FreePtsCursor43 = {};
+    ErasePtsCursor43 = {};
+}
+
+}  // namespace player
