@@ -45,26 +45,6 @@ bool TModule43::LoadContents43(QString &error)
     return true;
 }
 
-void TModule43::ReadTouchFiles43() {}
-
-bool TModule43::ReadNoteLists43(QString &error)
-{
-    Q_UNUSED(error);
-    return true;
-}
-
-bool TModule43::PrepareNoteImages43(QString &error)
-{
-    Q_UNUSED(error);
-    return true;
-}
-
-void TModule43::LoadPlayRange43()
-{
-    PlayRanges.clear();
-    TotalPlayTime = 0;
-}
-
 void TModule43::RewindContents43() {}
 
 void TModule43::PlayTick43(int touch) { Q_UNUSED(touch); }
