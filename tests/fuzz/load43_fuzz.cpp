@@ -32,6 +32,7 @@ const char *const Members[] = {"EM_0.dat",    "ED_0.dat",  "FreePts_0.dat", "Mod
                                "EDSub_0.dat", "EM_1.dat",  "ED_1.dat",      "FreePts_1.dat",     "ErasePts_1.dat",
                                "StrData.dat", "Notes.inx", "PlayRange.dat", "CacheNotes.inx"};
 
+// One private folder for the whole run, on tmpfs when there is one; removed at exit.
 std::string MakeFolder()
 {
     std::error_code ec;
