@@ -11,9 +11,13 @@
 
 #include "foundation/messages_ids.h"
 #include "foundation/sysutils.h"
+#include "platform/media/media_player.h"
 #include "platform/trace.h"
+#include "player/modules/playback_module.h"
 #include "player/shell/player_config.h"
+#include "player/shell/player_host.h"
 #include "player/shell/player_messages.h"
+#include "player/shell/player_progress.h"
 #include "player/shell/player_texts.h"
 #include "player/shell/player_utils.h"
 
@@ -47,6 +51,9 @@ TfrmPlayerMain::TfrmPlayerMain(QWidget *parent) : TForm(QStringLiteral("TfrmPlay
     tmpOpenContents->setSingleShot(true);
     tmpOpenContents->setInterval(OpenContentsDelayMs);
     connect(tmpOpenContents, &QTimer::timeout, this, &TfrmPlayerMain::tmpOpenContentsTimer);
+    Host = std::make_unique<TPlayerHost>(*this);
+    MediaPlayer = new scrivo::media::TMediaPlayer(this);
+    frmProgress = new TfrmProgress(this);
     OnMessage(WM_COPYDATA, [this](TMessage &m) { WMCopyData(m); });
     OnMessage(WM_OPEN_PENDING_FILE, [this](TMessage &m) { WMOpenPendingFile(m); });
     FormCreate();
@@ -118,12 +125,6 @@ void TfrmPlayerMain::tmpOpenContentsTimer()
         OpenPlayerFile(args.at(1));
 }
 
-void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
-{
-    // Opening contents and tickets is not built yet: the request is only noted.
-    scrivo::Trace("OpenPlayerFile", fileName);
-}
-
 void TfrmPlayerMain::WMCopyData(TMessage &m)
 {
     SetForegroundWindow(Handle());
@@ -156,6 +157,7 @@ void TfrmPlayerMain::FormClose()
 
 void TfrmPlayerMain::FormDestroy()
 {
+    FreeContents();
     for (QString *dir : {&player::WorkDir, &player::CacheDir, &player::CacheDir2})
         if (!dir->isEmpty() && QFileInfo::exists(*dir))
             DeleteFolderTree(*dir);

@@ -6,10 +6,24 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+
 #include "platform/form.h"
+#include "player/shell/ticket_download.h"
+#include "player/shell/ticket_file.h"
 
 class QMenu;
 class QTimer;
+class TfrmProgress;
+class TPlayerHost;
+namespace player {
+class TPlaybackModule;
+}
+namespace scrivo::media {
+class TMediaPlayer;
+}
 
 class TfrmPlayerMain : public TForm {
     Q_OBJECT
@@ -21,8 +35,38 @@ public:
     void FormShow();
     void FormClose();
     void FormDestroy();
-    // Opens a contents file or a download ticket.
+    // Opening (player_main_open.cpp). OpenPlayerFile opens a contents file
+    // (".vcn") or a download ticket (".vcx") by its extension, any case;
+    // other files are ignored. Refusals show a message and leave the open
+    // contents as it was.
     void OpenPlayerFile(const QString &fileName);
+    // Reads and deletes the ticket, downloads its contents into TempDir;
+    // ContentsFile := the downloaded file, or empty.
+    void ReadTicketFile(const QString &Path, QString &ContentsFile);
+    bool OpenContents(const QString &Path);
+    // The version byte of a contents file (0 for none), from its header
+    // member extracted alone into TempDir; nullopt with error set when the
+    // archive or its header cannot be read.
+    std::optional<uint8_t> DetectContentsVersion(const QString &Path, QString &error);
+    bool ExtractAndLoadContents(const QString &Path, uint8_t version);
+    void CloseContents();
+    void FreeContents();
+    void UpdateCaption();
+    // The loaders call it: the media of the open contents to the media player.
+    void LoadMediaFile();
+    // A message box that does not block (object name "PlayerMessageBox").
+    void ShowPlayerMessage(const QString &text);
+
+    uint8_t OpenedKind = 0;  // 1 contents file, 2 ticket
+    QString ContentsPath;    // the contents file, or the ticket's own path
+    QString TicketPath;
+    TTicket Ticket;  // the last ticket read
+    bool Opening = false;
+    std::unique_ptr<player::TPlaybackModule> Module;  // of ContentsVersion
+    std::unique_ptr<TPlayerHost> Host;                // what the modules call
+    scrivo::media::TMediaPlayer *MediaPlayer = nullptr;
+    TfrmProgress *frmProgress = nullptr;  // made at start, shown for downloads
+    TDownloadLimits DownloadLimits;
 
     bool FirstShow = true;
     bool Closing = false;
@@ -44,6 +88,7 @@ private:
     void tmpOpenContentsTimer();
     void BuildMenu();
     void PlaceOnScreen();
+    bool ExtractWithProgress(const QString &Path, QString &error);
 };
 
 extern TfrmPlayerMain *frmPlayerMain;

@@ -120,34 +120,6 @@ QString MediaPosToTimeStr(double seconds)
         .arg(s % 60, 2, 10, QLatin1Char('0'));
 }
 
-std::optional<QByteArray> HexTextToBytes(const QByteArray &hexText)
-{
-    QByteArray out(hexText.size() / 2, '\0');
-    for (qsizetype i = 0; i < out.size(); ++i) {
-        bool ok = false;
-        const uint v = hexText.mid(2 * i, 2).toUInt(&ok, 16);
-        if (!ok || !std::isxdigit(static_cast<unsigned char>(hexText[2 * i]))
-            || !std::isxdigit(static_cast<unsigned char>(hexText[2 * i + 1])))
-            return std::nullopt;
-        out[i] = static_cast<char>(v);
-    }
-    return out;
-}
-
-std::optional<QByteArray> UnscrambleTicketField(const QByteArray &hexText, quint16 key)
-{
-    std::optional<QByteArray> bytes = HexTextToBytes(hexText);
-    if (!bytes)
-        return std::nullopt;
-    quint16 k = key;
-    for (char &ch : *bytes) {
-        const auto c = static_cast<quint8>(ch);
-        ch = static_cast<char>(c ^ (k >> 8));
-        k = static_cast<quint16>((c + k) * TicketFieldC1 + TicketFieldC2);
-    }
-    return bytes;
-}
-
 void ClearNoteCache()
 {
     if (!player::CacheDir2.isEmpty())

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "player/modules/playback_state.h"  // TPlayerFolders, WorkDir ...
+#include "player/shell/ticket_file.h"       // UnscrambleTicketField
 
 // How the main window shows notes and video.
 enum TViewMode { vmNone, vmNormal, vmSwap, vmEntireVideo, vmEntireNote, vmOriginNoteSize };
@@ -46,17 +47,6 @@ bool SaveWorkFolderList(const QStringList &lines);
 // "h:mm:ss" of a media position in seconds; the hours wrap at a day and the
 // seconds are truncated.
 QString MediaPosToTimeStr(double seconds);
-
-// Bytes of a hexadecimal text (either case), one per pair; an odd last
-// character is ignored. nullopt when a pair is not hexadecimal.
-std::optional<QByteArray> HexTextToBytes(const QByteArray &hexText);
-// Unscrambles a ticket field: each byte is XORed with the high byte of a
-// running 16-bit key that then takes in the scrambled byte. The ticket
-// writer uses the same start key and constants.
-inline constexpr quint16 TicketFieldKey = 0x5C3A;
-inline constexpr quint16 TicketFieldC1 = 0x3B1D;
-inline constexpr quint16 TicketFieldC2 = 0x7E95;
-std::optional<QByteArray> UnscrambleTicketField(const QByteArray &hexText, quint16 key);
 
 // Deletes every file directly in CacheDir2; sub-folders stay.
 void ClearNoteCache();

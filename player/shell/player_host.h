@@ -1,0 +1,38 @@
+#pragma once
+// The main window's services as the playback modules see them. The media,
+// window and utility services are here; the drawing-surface services are
+// empty until the views are built.
+#include "player/modules/playback_module.h"
+
+class TfrmPlayerMain;
+
+class TPlayerHost final : public player::TPlaybackHost {
+public:
+    explicit TPlayerHost(TfrmPlayerMain &frm) : frm_(frm) {}
+
+    void ResizeMemBmp(int W, int H, uint32_t NoteBColor) override;
+    void CreateSmoothObject() override;
+    void ResizeCanvasBmp(bool bRefresh) override;
+    void RefreshRect(const QRect &R) override;
+    void InvalidateDrawingRect() override;
+    void DrawLogo(QImage &bmp) override;
+    int CurrNote() const override;
+    void SetCurrNote(int Value) override;
+    void SetNoteIndex() override;
+    void FocusNotes() override;
+    void GetNoteTime(int NoteIndex, QString &Text) override;
+    void LoadMediaFile() override;
+    void LoadBookmark() override;
+    void btnStopClick() override;
+    double MediaPosition() const override;
+    void SetTrackerValue(double Value) override;
+    void ShowMainWindow() override;
+    void ProcessMessages() override;
+    QString MediaPosToTimeStr(double seconds) const override;
+    bool SaveBitmap32ToJpeg(const QImage &bmp, const QString &path) override;
+    void ClearNoteCache() override;
+
+private:
+    TfrmPlayerMain &frm_;
+    int currNote_ = 0;
+};
