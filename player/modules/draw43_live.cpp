@@ -58,25 +58,28 @@ void SegmentTo(TStrokeRaster &r, const QImage &img, QSize begunOn, QPointF &last
     last = to;
 }
 
-void BeginStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, QPoint page, QPoint view)
+// Starts the touch's stroke: boxes and smoothers, and for a pen stroke its
+// rasters (opaque) or paths (transparent).
+void BeginStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, QPoint page, QPoint view, bool pen)
 {
     L = TLive43();
     L.Active = true;
     L.EventID = ED.EventID;
-    L.Light = ED.Transparent != 255;
-    L.PageBox = L.ViewBox = QRect();
+    L.Light = pen && ED.Transparent != 255;
     Grow(L.PageBox, page);
     Grow(L.ViewBox, view);
     m.PlaybackHost().AutoScroll(view.y());
     L.LastPage = page;
     L.LastView = view;
+    L.PageSpline.Down_Pen(page.x(), page.y());
+    L.ViewSpline.Down_Pen(view.x(), view.y());
+    if (!pen)
+        return;
     if (L.Light) {
         L.PagePath.push_back({page.x(), page.y()});
         L.ViewPath.push_back({view.x(), view.y()});
         return;
     }
-    L.PageSpline.Down_Pen(page.x(), page.y());
-    L.ViewSpline.Down_Pen(view.x(), view.y());
     const double width = SafeWidth(ED.PenWidth);
     L.PageSize = NoteBmp.size();
     L.ViewSize = ViewBmp.size();
@@ -176,10 +179,7 @@ bool DrawBrushPoint(TModule43 &m, TLive43 &L, const TEventDetail &ED, const TFre
     const QPoint page = Scaled(NoteBmp.size(), P.oP, ED);
     const QPoint view = ShownInView(page);
     if (P.MouseAction == mobDown || !L.Active || L.EventID != ED.EventID) {
-        BeginStroke(m, L, ED, page, view);
-        L.Light = false;
-        L.PageRaster.End();
-        L.ViewRaster.End();
+        BeginStroke(m, L, ED, page, view, false);
         if (ED.isTablet) {
             L.PagePen = TabletPen(NoteBmp, ED, SafeWidth(ED.PenWidth), page);
             L.ViewPen = TabletPen(ViewBmp, ED, SafeWidth(ED.PenWidth) * ViewScale(), view);
@@ -212,7 +212,7 @@ bool DrawFreePenPoint(TModule43 &m, TLive43 &L, const TEventDetail &ED, const TF
     const QPoint page = Scaled(NoteBmp.size(), P.oP, ED);
     const QPoint view = ShownInView(page);
     if (P.MouseAction == mobDown || !L.Active || L.EventID != ED.EventID) {
-        BeginStroke(m, L, ED, page, view);
+        BeginStroke(m, L, ED, page, view, true);
         if (P.MouseAction == mobDown)
             return false;
     }
