@@ -41,6 +41,8 @@ struct TLive43 {
     QPoint LastErasePage, LastEraseView;
 };
 
+// The live strokes of the open contents, one per replayed touch; the rewind
+// and the seeks empty them (ResetLiveStrokes43).
 std::array<TLive43, ReplayedTouches43> Live;
 
 void Grow(QRect &box, QPoint p) { box = box.isNull() ? QRect(p, QSize(1, 1)) : box.united(QRect(p, QSize(1, 1))); }
@@ -122,10 +124,9 @@ void ContinueStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, QPoint pag
 void FinishStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, int touch)
 {
     if (L.Light && L.Active) {
-        const QColor c = DetailColor(ED, kLightAlpha);
         DrawStrokePath(NoteBmp, L.PagePath, ED.PenColor, std::max(1, SafeWidth(ED.PenWidth)), kLightAlpha);
         TStrokeRaster view;
-        view.Begin(&ViewBmp, ED.PenColor, uint8_t(c.alpha()), std::max(1.0, SafeWidth(ED.PenWidth) * ViewScale()));
+        view.Begin(&ViewBmp, ED.PenColor, kLightAlpha, std::max(1.0, SafeWidth(ED.PenWidth) * ViewScale()));
         TracePolyline(view, L.ViewPath);
         view.End();
     }
