@@ -72,7 +72,7 @@ void EndWalk(const TWalk &w, TPointF s, float endX, float endY, float &Oldnx, fl
 
 using namespace scrivo::smoothing;
 
-TSpline::TSpline() : ataT(KnotVector()), weights_(BasisWeights(ataT, kEvalAt)) {}
+TSpline::TSpline(TSplineForm form) : ataT(KnotVector()), form_(form), weights_(BasisWeights(ataT, kEvalAt)) {}
 
 void TSpline::Down_Pen(int X, int Y)
 {
@@ -93,6 +93,11 @@ void TSpline::Move_Pen(int X, int Y, float &rX, float &rY)
     rX = s.X;
     rY = s.Y;
     ShiftWindow(ptMPoint);
+    if (form_ == TSplineForm::Player) {
+        OldX = p.X;
+        OldY = p.Y;
+        return;
+    }
     Oldnx = float(p.X);
     Oldny = float(p.Y);
 }

@@ -54,11 +54,16 @@ struct TNewXY {
 constexpr int kNewXYCount = 1000;
 using TNewXYs = std::array<TNewXY, kNewXYCount>;
 
+// Where the board's and the player's smoothers differ: after Move_Pen the
+// board keeps the raw point in Oldnx/Oldny, the player in OldX/OldY. The
+// smoothed points are the same.
+enum class TSplineForm { Board, Player };
+
 // The smoothing half of the stroke renderer, without drawing.
 // Calling order: Down_Pen, Move_Pen or Move_Pen2 per point, optionally Up_Pen.
 class TSpline {
 public:
-    TSpline();
+    explicit TSpline(TSplineForm form = TSplineForm::Board);
     virtual ~TSpline() = default;
 
     void Down_Pen(int X, int Y);
@@ -81,5 +86,6 @@ public:
     scrivo::smoothing::TKnots ataT{};
 
 private:
+    TSplineForm form_ = TSplineForm::Board;
     scrivo::smoothing::TWeights weights_{};
 };

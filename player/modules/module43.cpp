@@ -1,5 +1,6 @@
 #include "player/modules/module43.h"
 
+#include "player/modules/draw43.h"
 #include "player/modules/playback_state.h"
 
 namespace player {
@@ -45,27 +46,7 @@ bool TModule43::LoadContents43(QString &error)
     return true;
 }
 
-void TModule43::ReadTouchFiles43() {}
-
-bool TModule43::ReadNoteLists43(QString &error)
-{
-    Q_UNUSED(error);
-    return true;
-}
-
-bool TModule43::PrepareNoteImages43(QString &error)
-{
-    Q_UNUSED(error);
-    return true;
-}
-
-void TModule43::LoadPlayRange43()
-{
-    PlayRanges.clear();
-    TotalPlayTime = 0;
-}
-
-void TModule43::RewindContents43() {}
+void TModule43::RewindContents43() { ResetLiveStrokes43(); }
 
 void TModule43::PlayTick43(int touch) { Q_UNUSED(touch); }
 
@@ -103,6 +84,7 @@ void TModule43::FreeContents43()
     EDCursor43 = {};
     FreePtsCursor43 = {};
     ErasePtsCursor43 = {};
+    ResetLiveStrokes43();
 }
 
 }  // namespace player

@@ -66,6 +66,14 @@ public:
     // Lets pending window messages run.
     virtual void ProcessMessages() = 0;
 
+    // Live drawing: the screen image of the paint box that shows the note in
+    // the current view mode (nullptr when none shows it; live parts of a
+    // stroke are then drawn nowhere), the report that its area r changed,
+    // and keeping view row y of a tall note inside the scroll box.
+    virtual QImage *NoteScreen() { return nullptr; }
+    virtual void ScreenChanged(const QRect &r) { Q_UNUSED(r); }
+    virtual void AutoScroll(int viewY) { Q_UNUSED(viewY); }
+
     // Utilities of the shell: "h:mm:ss" of a media position; a bitmap saved
     // as JPEG (false on failure); deletes the files of CacheDir2.
     virtual QString MediaPosToTimeStr(double seconds) const = 0;
@@ -132,6 +140,9 @@ public:
     virtual void Release() = 0;
     // Before printing notes: does nothing in every generation.
     virtual void PreparePrint();
+
+    // The main window's services, for the routines of a generation.
+    TPlaybackHost &PlaybackHost() const { return Host; }
 
 protected:
     TPlaybackHost &Host;

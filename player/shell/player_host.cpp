@@ -2,17 +2,36 @@
 
 #include <QCoreApplication>
 
+#include "platform/codepage.h"
 #include "platform/media/media_player.h"
+#include "player/modules/playback_state.h"
 #include "player/shell/player_main.h"
 #include "player/shell/player_utils.h"
 
-// Drawing surfaces and note selection: filled in with the views.
-void TPlayerHost::ResizeMemBmp(int, int, uint32_t) {}
-void TPlayerHost::CreateSmoothObject() {}
-void TPlayerHost::ResizeCanvasBmp(bool) {}
-void TPlayerHost::RefreshRect(const QRect &) {}
-void TPlayerHost::InvalidateDrawingRect() {}
-void TPlayerHost::DrawLogo(QImage &) {}
+// Drawing surfaces: the views.
+void TPlayerHost::ResizeMemBmp(int W, int H, uint32_t NoteBColor) { Views.ResizeMemBmp(W, H, NoteBColor); }
+void TPlayerHost::CreateSmoothObject() { Views.CreateSmoothObject(); }
+
+void TPlayerHost::ResizeCanvasBmp(bool)
+{
+    if (!pbBigSize.isEmpty())
+        Views.ResizeCanvasBmp(pbBigSize, tsBigNotesHeight);
+}
+
+void TPlayerHost::RefreshRect(const QRect &R) { Views.RefreshRect(R); }
+void TPlayerHost::InvalidateDrawingRect() { Views.InvalidateDrawingRect(0, Views.ScrollPos, frm_.size()); }
+
+void TPlayerHost::DrawLogo(QImage &bmp)
+{
+    const TContentsHeaderAnsi &h = player::ContentsHeader;
+    ::DrawLogo(bmp, player::WorkDir, scrivo::cp::FromAnsi(h.LogoFile), h.LogoPos, h.LogoTrans);
+}
+
+QImage *TPlayerHost::NoteScreen() { return Views.NoteScreen(); }
+void TPlayerHost::ScreenChanged(const QRect &r) { Views.ScreenChanged(r); }
+void TPlayerHost::AutoScroll(int viewY) { Views.AutoScroll(viewY); }
+
+// Note selection: filled in with the note list.
 int TPlayerHost::CurrNote() const { return currNote_; }
 void TPlayerHost::SetCurrNote(int Value) { currNote_ = Value; }
 void TPlayerHost::SetNoteIndex() {}

@@ -1,8 +1,9 @@
 #pragma once
 // The main window's services as the playback modules see them. The media,
-// window and utility services are here; the drawing-surface services are
-// empty until the views are built.
+// window and utility services are here; the drawing surfaces and the live
+// drawing go to the views (player_views.h).
 #include "player/modules/playback_module.h"
+#include "player/shell/player_views.h"
 
 class TfrmPlayerMain;
 
@@ -31,6 +32,15 @@ public:
     QString MediaPosToTimeStr(double seconds) const override;
     bool SaveBitmap32ToJpeg(const QImage &bmp, const QString &path) override;
     void ClearNoteCache() override;
+    QImage *NoteScreen() override;
+    void ScreenChanged(const QRect &r) override;
+    void AutoScroll(int viewY) override;
+
+    TPlayerViews Views;
+    // The big paint box and its page, as the window lays them out (empty
+    // until then: the big view is not redrawn).
+    QSize pbBigSize;
+    int tsBigNotesHeight = 0;
 
 private:
     TfrmPlayerMain &frm_;

@@ -119,4 +119,36 @@ TEST(SplineTest, LongWalkIsSpreadOverTheBufferWithoutOverrun)
         ASSERT_GT(out[i].nX, out[i - 1].nX);
 }
 
+// The player's smoother gives the board's points; only the field that keeps
+// the last raw point differs.
+TEST(SplineTest, PlayerFormSmoothsAlikeAndKeepsTheRawPointInOldXY)
+{
+    // clang-format off
+    const std::vector<SmoothCase> cases = {
+        {"move at the down point", {100, 50}, {{100, 50}}, {}, 100, 50},
+        {"one move right", {0, 0}, {{100, 0}}, {}, 13.4217728f, 0},
+        {"ten moves at one point", {0, 0}, std::vector<TPoint>(10, {30, -40}), {}, 30, -40},
+    };
+    // clang-format on
+    for (const SmoothCase &c : cases) {
+        TSpline board;
+        TSpline player(TSplineForm::Player);
+        board.Down_Pen(c.down.X, c.down.Y);
+        player.Down_Pen(c.down.X, c.down.Y);
+        float bx = 0, by = 0, px = 0, py = 0;
+        for (TPoint m : c.moves) {
+            board.Move_Pen(m.X, m.Y, bx, by);
+            player.Move_Pen(m.X, m.Y, px, py);
+            EXPECT_EQ(bx, px) << c.what;
+            EXPECT_EQ(by, py) << c.what;
+        }
+        EXPECT_NEAR(px, c.upX, 1e-3) << c.what;
+        EXPECT_NEAR(py, c.upY, 1e-3) << c.what;
+        EXPECT_EQ((TPoint{player.OldX, player.OldY}), c.moves.back()) << c.what;
+        EXPECT_EQ(player.Oldnx, float(c.down.X)) << c.what;
+        EXPECT_EQ(board.Oldnx, float(c.moves.back().X)) << c.what;
+        EXPECT_EQ((TPoint{board.OldX, board.OldY}), c.down) << c.what;
+    }
+}
+
 }  // namespace
