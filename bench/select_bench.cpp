@@ -126,6 +126,7 @@ void BM_MoveAllStep(benchmark::State &state)
     c->OldPt = {500, 500};
     c->ClearSelObjs();
     c->SelectAllForMoveAll();
+    c->PrepareMoveAllPreview();
     int n = 0;
     for (auto _ : state) {
         ++n;

@@ -424,6 +424,9 @@ public:
     void FinishGestureTransform();
     void CommitSelectionOutline();
     void MoveAllStep(int X, int Y, bool Final);
+    // Draws the page's objects once into layers, so that the steps of a
+    // move-all drag shift the moving layer over the page instead of redrawing.
+    void PrepareMoveAllPreview();
     void mnuResetClick();
     bool IsDotStroke();
     static float PointerAngle(TPointF C, int X, int Y);
@@ -654,7 +657,8 @@ private:
     QImage CachedPageImage(const QString &path) const;
     // rendering (canvas_render.cpp)
     TBoardCache &Cache();
-    void DrawPageLayer(const QRect &area, int note);
+    // False when the page has no page image (the bitmap then keeps what it had).
+    bool DrawPageLayer(const QRect &area, int note);
     static QRect WorkArea(const TEventDetail &ED, int W, int H);
     void DrawFigure(QPainter &p, const TEventMaster &EM, const TEventDetail &ED, const QRectF &r, QSize bmp);
     void DrawFreeStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp, const QTransform &rotation,
@@ -723,6 +727,9 @@ private:
     TClassState FClassState = csNone;
     uint32_t FPenColor = 0;
     TRecState FRecState = rcNone;
+    // A move-all drag's layers, drawn at its start: the objects it moves (slot
+    // 0) and those of the other slots, which stay and lie above them.
+    QImage MoveAllInk, MoveAllTop;
     TPenTransparency FPenTrans = ptNormal;
     float FBGScale = 1.0f;
     TEventKind FEventKind = ekNone;

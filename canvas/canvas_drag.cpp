@@ -2,6 +2,7 @@
 // change the outline shown over the board, the commits that change the
 // objects' geometry (note coordinates) and record an edit snapshot, the
 // move-all tool, and the reset to the shape as drawn.
+#include <QPainter>
 #include <QPointF>
 #include <QRegion>
 #include <cmath>
@@ -157,6 +158,30 @@ void TfrmCanvas::FinishMove(int X, int Y)
 
 // --- move-all ---
 
+void TfrmCanvas::PrepareMoveAllPreview()
+{
+    MoveAllInk = MoveAllTop = QImage();
+    const TBoardCache &cache = Cache();
+    // Without a page image the page layer is not known apart from the ink.
+    if (SelEMList.IsEmpty() || MemBMP.isNull() || cache.PageLayer.size() != MemBMP.size()
+        || cache.PageKey == QStringLiteral("-"))
+        return;
+    const int note = FCurrNote - 1;
+    const auto layer = [&](int from, int to) {
+        QImage ink(MemBMP.size(), QImage::Format_ARGB32_Premultiplied);
+        ink.fill(Qt::transparent);
+        bool any = false;
+        for (int slot = from; slot < to; ++slot)
+            for (const TEventMaster *EM : EMList[size_t(slot)]) {
+                DrawObject(*EM, ink, note, ink.rect());
+                any = true;
+            }
+        return any ? ink : QImage();
+    };
+    MoveAllInk = layer(0, 1);
+    MoveAllTop = layer(1, SlotCount);
+}
+
 void TfrmCanvas::MoveAllStep(int X, int Y, bool Final)
 {
     const int W = MemBMP.width(), H = MemBMP.height();
@@ -188,6 +213,19 @@ void TfrmCanvas::MoveAllStep(int X, int Y, bool Final)
     }
     if (Final && !SelEMList.IsEmpty())
         RecordEditSnapshot(ekDel);
+    // A step of the drag shows the layers drawn at its start, shifted with the
+    // pointer; its end redraws the board from the moved objects.
+    if (!Final && MoveAllInk.size() == MemBMP.size() && DrawPageLayer(MemBMP.rect(), FCurrNote - 1)) {
+        QPainter p(&MemBMP);
+        p.drawImage(QPoint(X - OldPt.X, Y - OldPt.Y), MoveAllInk);
+        if (!MoveAllTop.isNull())
+            p.drawImage(QPoint(0, 0), MoveAllTop);
+        p.end();
+        DrawLogo(MemBMP, MemBMP.rect());
+        UpdateCanvas(false, true);
+        return;
+    }
+    MoveAllInk = MoveAllTop = QImage();
     UpdateCanvas(true, true);
 }
 

@@ -196,8 +196,7 @@ void TfrmCanvas::pbMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, i
     if ((Shift.Buttons & Qt::LeftButton) || Shift.Touch || Button == Qt::LeftButton) {
         pressShift_ = Shift;
         MouseToolDown(X, Y);
-    }
-    else if (Shift.Buttons & Qt::RightButton)
+    } else if (Shift.Buttons & Qt::RightButton)
         mnuPopup->popup(QCursor::pos());
 }
 
@@ -225,6 +224,7 @@ void TfrmCanvas::MouseToolDown(int X, int Y)
         ClearSelObjs();
         UpdateCanvas(false, true);
         SelectAllForMoveAll();
+        PrepareMoveAllPreview();
     } else if (k == ekImage) {
         if (AddImageFile(X, Y, strClipArt))
             RefreshRect(MemBMP.rect());

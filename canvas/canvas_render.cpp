@@ -86,7 +86,7 @@ void TfrmCanvas::DrawBSRect(const QRect &Area)
     DrawLogo(MemBMP, area);
 }
 
-void TfrmCanvas::DrawPageLayer(const QRect &area, int note)
+bool TfrmCanvas::DrawPageLayer(const QRect &area, int note)
 {
     const TEventMaster *page = nullptr;
     if (note >= 0 && note < NoteList.size()) {
@@ -109,7 +109,7 @@ void TfrmCanvas::DrawPageLayer(const QRect &area, int note)
             p.setCompositionMode(QPainter::CompositionMode_Source);
             p.drawImage(area, cache.PageLayer, area);
         }
-        return;
+        return false;
     }
     const QFileInfo file(WorkDir + scrivo::cp::FromAnsi(page->NoteName) + QStringLiteral(".bmp"));
     const QString key = QStringLiteral("%1|%2|%3|%4x%5")
@@ -126,6 +126,7 @@ void TfrmCanvas::DrawPageLayer(const QRect &area, int note)
     QPainter p(&MemBMP);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     p.drawImage(area, cache.PageLayer, area);
+    return true;
 }
 
 void TfrmCanvas::DrawBackground(QImage &Bmp, const TEventMaster &EM)

@@ -3,7 +3,9 @@
 // the geometry they commit, the edit snapshot each records, and a board that
 // shows what a redraw from the model shows.
 #include <QDir>
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "tests/canvas/select_fixture.h"
 
@@ -45,7 +47,8 @@ protected:
     }
     // The board as the edit left it equals the page drawn again from fresh
     // copies of the model (the originals are put back afterwards).
-    void ExpectBoardEqualsRedraw()
+    // tolerance: the largest difference allowed in any colour channel.
+    void ExpectBoardEqualsRedraw(int tolerance = 0)
     {
         const QImage live = c->MemBMP.copy();
         std::array<std::vector<std::unique_ptr<TEventDetail>>, SlotCount> details;
@@ -61,7 +64,21 @@ protected:
             swapIn(FreePtsList[size_t(slot)], points[size_t(slot)]);
         }
         c->DrawBS();
-        EXPECT_EQ(c->MemBMP, live);
+        if (tolerance == 0) {
+            EXPECT_EQ(c->MemBMP, live);
+        } else {
+            const QImage a = c->MemBMP.convertToFormat(QImage::Format_ARGB32),
+                         b = live.convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(a.size(), b.size());
+            int worst = 0;
+            for (int y = 0; y < a.height(); ++y)
+                for (int x = 0; x < a.width(); ++x) {
+                    const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                    worst = std::max({worst, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                      std::abs(qBlue(p) - qBlue(q))});
+                }
+            EXPECT_LE(worst, tolerance);
+        }
         for (int slot = 0; slot < SlotCount; ++slot) {
             EDList[size_t(slot)].Clear();
             FreePtsList[size_t(slot)].Clear();
@@ -300,6 +317,9 @@ TEST_F(SelectDrag, MoveAllShiftsSlotZeroOfThePageAndRecordsAtTheRelease)
     MoveTo({620, 610});
     EXPECT_EQ(Markers(), markers);
     MoveTo({630, 640});
+    // A step shows the page's objects shifted, as a redraw of the moved
+    // objects would (the layer composite may round an edge differently).
+    ExpectBoardEqualsRedraw(2);
     Release({630, 640});
     EXPECT_EQ(Markers(), markers + 1);
     EXPECT_EQ(PointsOf(s), (std::vector<TMyPoint>{{130, 140}, {180, 160}, {230, 140}}));
