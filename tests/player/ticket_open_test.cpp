@@ -3,10 +3,12 @@
 // a cut-off or oversized download and an address other than http(s) are
 // refused with a message, leaving no file behind.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -16,6 +18,7 @@
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/player_main.h"
+#include "player/shell/player_progress.h"
 #include "tests/common/test_env.h"
 #include "tests/fixtures/contents_fixtures.h"
 #include "tests/fixtures/header_fixtures.h"
@@ -31,6 +34,7 @@ public:
         QByteArray Body;
         qint64 DeclaredLength = -1;  // -1: the body's; -2: none (ends at close)
         qint64 SendBytes = -1;       // -1: the whole body, then close
+        bool KeepOpen = false;       // hold the connection after sending
     };
     std::map<QString, Reply> Routes;
     int Requests = 0;
@@ -69,6 +73,8 @@ private:
                     + "\r\n";
             s->write(head + "\r\n");
             s->write(r.SendBytes < 0 ? r.Body : r.Body.left(r.SendBytes));
+            if (r.KeepOpen)
+                return;
         }
         s->flush();
         s->disconnectFromHost();
@@ -203,6 +209,27 @@ TEST_F(PlayerTicket, FailedDownloadsAreRefusedWithoutLeavingAFile)
         EXPECT_FALSE(QFile::exists(TempDir + QStringLiteral("lesson.vcn.part")));
         EXPECT_EQ(http.Requests > before, c.reachesServer);
     }
+}
+
+TEST_F(PlayerTicket, CancelInTheProgressWindowEndsTheDownload)
+{
+    http.Routes[QStringLiteral("/slow.vcn")] = {.Body = Archive43(), .SendBytes = 100, .KeepOpen = true};
+    frm->DownloadLimits.TimeoutMs = 60000;
+    // The click comes while the download waits for the rest of the body.
+    QTimer::singleShot(500, frm.get(), [this] {
+        EXPECT_TRUE(frm->frmProgress->isVisible());
+        EXPECT_TRUE(frm->frmProgress->btnCancel->isVisible());
+        frm->frmProgress->btnCancel->click();
+    });
+    QElapsedTimer t;
+    t.start();
+    frm->OpenPlayerFile(WriteTicket(Wide(http.Url("/slow.vcn"))));
+    EXPECT_LT(t.elapsed(), 30000);
+    EXPECT_EQ(Boxes().size(), 1);
+    EXPECT_FALSE(frm->Module);
+    EXPECT_FALSE(frm->frmProgress->isVisible());
+    EXPECT_FALSE(QFile::exists(TempDir + QStringLiteral("lesson.vcn")));
+    EXPECT_FALSE(QFile::exists(TempDir + QStringLiteral("lesson.vcn.part")));
 }
 
 TEST_F(PlayerTicket, UsedOrMalformedTicketsOpenNothing)
