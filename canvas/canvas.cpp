@@ -57,6 +57,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
     QPainter p(this);
     p.drawImage(e->rect(), canvas_->MemBMP, e->rect());
     canvas_->WriteCurrPaper(p);
+    canvas_->DrawRecClock(p);
 }
 
 TfrmCanvas::TfrmCanvas() : TForm(QStringLiteral("TfrmCanvas"), nullptr, Qt::Window | Qt::FramelessWindowHint)
@@ -105,6 +106,7 @@ void TfrmCanvas::BuildComponents()
     BuildMenus();
     BuildToolBars();
     ConnectToolButtons();
+    ConnectRecording();
 }
 
 void TfrmCanvas::BuildMenus()
@@ -126,8 +128,6 @@ void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu,
 // --- properties ---
 
 void TfrmCanvas::SetClassState(TClassState s) { FClassState = s; }
-
-void TfrmCanvas::SetRecState(TRecState s) { FRecState = s; }
 
 void TfrmCanvas::SetBGScale(float s)
 {

@@ -20,6 +20,7 @@
 #include "foundation/stroke_raster.h"
 #include "foundation/types.h"
 #include "platform/form.h"
+#include "platform/periodic_timer.h"
 #include "platform/zip_archive.h"
 #include "toolwindows/board_access.h"
 #include "toolwindows/main_menu.h"
@@ -364,7 +365,8 @@ public:
     // archive at Filename (a whole path): members are staged in SaveDir, pages
     // as JPEG, and zipped off the main thread into a temp file beside the
     // target that is renamed over it. On failure the old target is unchanged
-    // and the error is shown; SaveDir is emptied again in every case. Refused
+    // and the error is shown; SaveDir is emptied again in every case (a failed
+    // contents save first keeps the recorded media, see KeepRecordedMedia). Refused
     // (false) while archive work runs. Main thread.
     bool SaveDoc(const QString &Filename, int iType);
     // Save dialog for a project file, then SaveDoc; a saved file becomes the
@@ -399,6 +401,53 @@ public:
     // capped); progress as for ZipProgress. Any thread.
     static bool ExtractProject(const QString &Filename, const QString &Folder,
                                const scrivo::zip::TZipProgress &Progress, QString &Error);
+
+    // --- lesson recording (canvas_record.cpp) ---
+    // Record, stop and preview buttons of both layouts and of the floating
+    // recording bar; nothing while a pointer slot draws. Main thread.
+    void btnRecClick(QObject *Sender);
+    void btnStopClick(QObject *Sender);
+    void btnViewVideoClick(QObject *Sender);
+    // Device and profile checks, the confirmation, then AskContentsFile.
+    void RequestAudioRecording();
+    void RequestVideoRecording();
+    // Chooses ContentsFileName (dialog or time stamp in Info.RecFolder), checks
+    // that its folder can be written, then starts MediaKind (1 audio, 2 camera).
+    void AskContentsFile(int MediaKind);
+    void PrepareRecording(int MediaKind);
+    void StartAudioRecording();
+    void StartVideoRecording();
+    // Ends a microphone or camera recording and saves the contents archive.
+    void StopRecording();
+    void SetRecButtonsRecording();
+    void SetRecButtonsPaused();
+    void SetRecButtonsStopped();
+    void EnableFileMenus(bool Value);
+    // After a failed contents save: moves the recorded media out of SaveDir
+    // (beside Filename, else into SettingsFolder()); the path kept, or empty.
+    QString KeepRecordedMedia(const QString &Filename);
+    // The profile files of the settings, in the program's profile folders.
+    static QString AudioProfilePath();
+    static QString VideoProfilePath();
+
+    // --- media clock (canvas_clock.cpp) ---
+    // Starts the periodic tick (10 ms; 100 ms for a screen recording); throws
+    // std::runtime_error(" Error !!") when it cannot.
+    void StartMediaClock();
+    // Stops the tick, disables tmrRec and erases the time box.
+    void StopRecTimer();
+    // WM_MEDIA_TICK: MediaPos from the capture's running time while recording.
+    void WMMediaTick(TMessage &m);
+    // Hours, minutes and seconds of a count of 100-ms ticks.
+    static void CounterToClock(int Counter, int &Hours, int &Minutes, int &Seconds);
+    void tmrRecTimer();
+    void EraseRecClock();
+    // The time box over the board, drawn by the paint box while shown.
+    void DrawRecClock(QPainter &p);
+    uint32_t FTimerID = 0;  // 0: no tick runs
+    uint32_t Fms = 0;       // tick period, ms
+    int FCounter = -1;      // ticks since the clock started
+    QPoint RecClockPos;     // top-left of the 74 x 40 time box, board pixels
 
     // --- pages and paper templates (canvas_pages.cpp) ---
     // Adds a page of Kind (1 plain, 2 blackboard, 3 music, 4 lined, 5
@@ -557,6 +606,15 @@ private:
     void ApplyToolPictures(TEventKind k);
     void ApplyFreeEraserPictures();
     void SetCentrePicture(const QString &name);
+    // recording (canvas_record.cpp, canvas_clock.cpp)
+    void ConnectRecording();
+    void ConnectRecordRing();
+    void AskRecordingType();
+    void AddRecordMaster(TEventKind Kind);
+    bool RecordFolderWritable(const QString &Filename);
+    void ClosePreviewWindow();
+    void PlacePreviewWindow();
+    void RecordingFailed(TMessage &m);
     // documents (canvas_save.cpp, canvas_open.cpp)
     void ConnectDocumentMenus(TMainMenuItems &items);
     void EnableSaveItem(bool on);
@@ -589,6 +647,8 @@ private:
     bool inFirstShow_ = false;
     bool closing_ = false;
     bool archiveBusy_ = false;
+    std::unique_ptr<scrivo::TPeriodicTimer> mediaTimer_;
+    bool recClockShown_ = false;
 };
 
 extern TfrmCanvas *frmCanvas;

@@ -274,5 +274,3 @@ void TfrmCanvas::ClearList()
     StrDataList.clear();
 }
 
-
-void TfrmCanvas::IgnoreVCNRecording() {}

@@ -2,6 +2,7 @@
 // commands, the save question, new documents and the progress window.
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -148,6 +149,7 @@ bool TfrmCanvas::SaveDoc(const QString &Filename, int iType)
         DocState.Modified = false;
         EnableSaveItem(false);
     }
+    const QString keptMedia = !ok && iType == 1 ? KeepRecordedMedia(Filename) : QString();
     try {
         SaveDir = RecreateWorkFolder(QLatin1String(SaveFolderName), WorkAreaErrorText);
     } catch (const EWorkAreaError &e) {
@@ -157,6 +159,8 @@ bool TfrmCanvas::SaveDoc(const QString &Filename, int iType)
     busy.reset();
     if (!ok) {
         scrivo::Trace("save", QStringLiteral("failed: %1").arg(error));
+        if (!keptMedia.isEmpty())
+            error += QStringLiteral("\n\nThe recorded media was kept as %1").arg(QDir::toNativeSeparators(keptMedia));
         DisplayMsg(error, 16, 0);
     }
     return ok;

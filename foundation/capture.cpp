@@ -148,6 +148,8 @@ bool TVideoCap::StartPreview_DV(HWND h, bool isAudioGrab)
     return Run(isAudioGrab || !video, video, video, isAudioGrab ? h : 0, vcNone);
 }
 
+bool TVideoCap::StartLevelFeed(HWND h) { return Run(true, false, false, h, vcNone); }
+
 void TVideoCap::StopPreview()
 {
     pipe_->Stop(nullptr);

@@ -102,6 +102,9 @@ public:
     // Preview with a sound-level feed to window h (WM_AUDIO_BUFFER) when
     // isAudioGrab; the state is not changed. Without a camera only the sound.
     bool StartPreview_DV(HWND h, bool isAudioGrab);
+    // Only the sound-level feed of the audio device to window h
+    // (WM_AUDIO_BUFFER); the state is not changed. Ended by StopPreview.
+    bool StartLevelFeed(HWND h);
     void StopPreview();
     QString LastError() const { return lastError_; }
 
