@@ -45,34 +45,6 @@ bool TModule43::LoadContents43(QString &error)
     return true;
 }
 
-void TModule43::RewindContents43() {}
-
-void TModule43::PlayTick43(int touch) { Q_UNUSED(touch); }
-
-void TModule43::JumpContents43(bool isFromNoteList, double pos)
-{
-    Q_UNUSED(isFromNoteList);
-    Q_UNUSED(pos);
-}
-
-void TModule43::JumpContentsSimulate43(bool isFromNoteList, double pos)
-{
-    Q_UNUSED(isFromNoteList);
-    Q_UNUSED(pos);
-}
-
-void TModule43::GetNoteTime43(int NoteIndex, QString &Text)
-{
-    Q_UNUSED(NoteIndex);
-    Q_UNUSED(Text);
-}
-
-double TModule43::GetNotePos43(int NoteIndex)
-{
-    Q_UNUSED(NoteIndex);
-    return -1;
-}
-
 void TModule43::FreeContents43()
 {
     for (TTouchLists43 &t : Touches43)
@@ -83,6 +55,7 @@ void TModule43::FreeContents43()
     EDCursor43 = {};
     FreePtsCursor43 = {};
     ErasePtsCursor43 = {};
+    ++Generation43;
 }
 
 }  // namespace player
