@@ -226,7 +226,7 @@ void TModule43::GetNoteTime43(int NoteIndex, QString &Text)
 {
     if (NoteIndex < 1 || NoteIndex > NotesList.size())
         return;
-    const QString file = NotesList.at(NoteIndex - 1);
+    const QString &file = NotesList.at(NoteIndex - 1);
     for (const TEventMaster &EM : Touches43[0].EMList43) {
         if ((EM.Kind != ekNoteChange && EM.Kind != ekStartRec) || NoteNameOf43(EM) + QStringLiteral(".jpg") != file)
             continue;
@@ -243,7 +243,7 @@ double TModule43::GetNotePos43(int NoteIndex)
 {
     if (NoteIndex < 0 || NoteIndex >= NotesList.size())
         return -1;
-    const QString file = NotesList.at(NoteIndex);
+    const QString &file = NotesList.at(NoteIndex);
     for (const TEventMaster &EM : Touches43[0].EMList43)
         if ((EM.Kind == ekNoteChange || EM.Kind == ekStartRec) && EM.MediaPos > 0
             && NoteNameOf43(EM) + QStringLiteral(".jpg") == file)
