@@ -41,6 +41,8 @@ struct TLive43 {
     QPoint LastErasePage, LastEraseView;
 };
 
+// The live strokes of the open contents, one per replayed touch; the rewind
+// and the seeks empty them (ResetLiveStrokes43).
 std::array<TLive43, ReplayedTouches43> Live;
 
 void Grow(QRect &box, QPoint p) { box = box.isNull() ? QRect(p, QSize(1, 1)) : box.united(QRect(p, QSize(1, 1))); }
@@ -58,25 +60,28 @@ void SegmentTo(TStrokeRaster &r, const QImage &img, QSize begunOn, QPointF &last
     last = to;
 }
 
-void BeginStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, QPoint page, QPoint view)
+// Starts the touch's stroke: boxes and smoothers, and for a pen stroke its
+// rasters (opaque) or paths (transparent).
+void BeginStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, QPoint page, QPoint view, bool pen)
 {
     L = TLive43();
     L.Active = true;
     L.EventID = ED.EventID;
-    L.Light = ED.Transparent != 255;
-    L.PageBox = L.ViewBox = QRect();
+    L.Light = pen && ED.Transparent != 255;
     Grow(L.PageBox, page);
     Grow(L.ViewBox, view);
     m.PlaybackHost().AutoScroll(view.y());
     L.LastPage = page;
     L.LastView = view;
+    L.PageSpline.Down_Pen(page.x(), page.y());
+    L.ViewSpline.Down_Pen(view.x(), view.y());
+    if (!pen)
+        return;
     if (L.Light) {
         L.PagePath.push_back({page.x(), page.y()});
         L.ViewPath.push_back({view.x(), view.y()});
         return;
     }
-    L.PageSpline.Down_Pen(page.x(), page.y());
-    L.ViewSpline.Down_Pen(view.x(), view.y());
     const double width = SafeWidth(ED.PenWidth);
     L.PageSize = NoteBmp.size();
     L.ViewSize = ViewBmp.size();
@@ -119,10 +124,9 @@ void ContinueStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, QPoint pag
 void FinishStroke(TModule43 &m, TLive43 &L, const TEventDetail &ED, int touch)
 {
     if (L.Light && L.Active) {
-        const QColor c = DetailColor(ED, kLightAlpha);
         DrawStrokePath(NoteBmp, L.PagePath, ED.PenColor, std::max(1, SafeWidth(ED.PenWidth)), kLightAlpha);
         TStrokeRaster view;
-        view.Begin(&ViewBmp, ED.PenColor, uint8_t(c.alpha()), std::max(1.0, SafeWidth(ED.PenWidth) * ViewScale()));
+        view.Begin(&ViewBmp, ED.PenColor, kLightAlpha, std::max(1.0, SafeWidth(ED.PenWidth) * ViewScale()));
         TracePolyline(view, L.ViewPath);
         view.End();
     }
@@ -176,10 +180,7 @@ bool DrawBrushPoint(TModule43 &m, TLive43 &L, const TEventDetail &ED, const TFre
     const QPoint page = Scaled(NoteBmp.size(), P.oP, ED);
     const QPoint view = ShownInView(page);
     if (P.MouseAction == mobDown || !L.Active || L.EventID != ED.EventID) {
-        BeginStroke(m, L, ED, page, view);
-        L.Light = false;
-        L.PageRaster.End();
-        L.ViewRaster.End();
+        BeginStroke(m, L, ED, page, view, false);
         if (ED.isTablet) {
             L.PagePen = TabletPen(NoteBmp, ED, SafeWidth(ED.PenWidth), page);
             L.ViewPen = TabletPen(ViewBmp, ED, SafeWidth(ED.PenWidth) * ViewScale(), view);
@@ -212,7 +213,7 @@ bool DrawFreePenPoint(TModule43 &m, TLive43 &L, const TEventDetail &ED, const TF
     const QPoint page = Scaled(NoteBmp.size(), P.oP, ED);
     const QPoint view = ShownInView(page);
     if (P.MouseAction == mobDown || !L.Active || L.EventID != ED.EventID) {
-        BeginStroke(m, L, ED, page, view);
+        BeginStroke(m, L, ED, page, view, true);
         if (P.MouseAction == mobDown)
             return false;
     }

@@ -1,5 +1,6 @@
 #include "player/modules/module43.h"
 
+#include "player/modules/draw43.h"
 #include "player/modules/playback_state.h"
 
 namespace player {
@@ -55,6 +56,7 @@ void TModule43::FreeContents43()
     EDCursor43 = {};
     FreePtsCursor43 = {};
     ErasePtsCursor43 = {};
+    ResetLiveStrokes43();
     ++Generation43;
 }
 

@@ -68,6 +68,15 @@ TEST(Draw43Test, DrawnAtOnceEqualsDrawnLivePointByPoint)
         EXPECT_GT(CountDiffering(player::ViewBmp, Qt::white), inked / 2);
         EXPECT_EQ(c.Host.Screen, player::ViewBmp);
     }
+    // A brush stroke without a tablet: at once leaves out only the segment to
+    // the up point, which live draws.
+    ResetBitmaps(c.Host, {400, 300}, {400, 300});
+    PlayEvent(c.M, c.Host, 1, 0);
+    const QImage whole = Whole(c.M, 1, 0);
+    const int inked = CountDiffering(whole, Qt::white);
+    ASSERT_GT(inked, 500);
+    EXPECT_EQ(InkNotNear(whole, player::NoteBmp, 1), 0);
+    EXPECT_LT(InkNotNear(player::NoteBmp, whole, 1), inked / 20);
 }
 
 TEST(Draw43Test, PlayerStrokeFollowsTheBoardsAlongItsBodyAndStopsAtTheSmoothedPoint)

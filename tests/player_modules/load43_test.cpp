@@ -121,6 +121,24 @@ TEST(Load43Test, MissingListsAndRecordFiles)
     ASSERT_TRUE(WriteFile(c.Path().toStdString() + "CacheNotes.inx", TextLines({"NoteA.jpg"})));
     ASSERT_TRUE(c.M.ReadNoteLists43(error));
     EXPECT_EQ(player::CacheNotesList, QStringList{"NoteA.jpg"});
+
+    // Reading another contents leaves nothing of the first: every touch's six lists.
+    TLoaded second;
+    second.Sample.Touches[1] = {};
+    ASSERT_TRUE(second.Write());
+    for (const char *name : {"EM_1.dat", "ED_1.dat", "FreePts_1.dat", "ModifyEvent_1.dat", "ErasePts_1.dat",
+                             "EDSub_1.dat", "EM_0.dat", "FreePts_0.dat"})
+        QFile::remove(second.Path() + name);
+    player::WorkDir = second.Path();
+    c.M.ReadTouchFiles43();
+    for (const player::TTouchLists43 &t : c.M.Touches43) {
+        EXPECT_TRUE(t.EMList43.empty());
+        EXPECT_TRUE(t.FreePtsList43.empty());
+    }
+    EXPECT_TRUE(c.M.Touches43[1].EDList43.empty());
+    EXPECT_TRUE(c.M.Touches43[1].ErasePtsList43.empty());
+    EXPECT_EQ(c.M.Touches43[0].ErasePtsList43.size(), second.Sample.Touches[0].ErasePts.size());
+    EXPECT_EQ(c.M.Touches43[0].EDSubList43.size(), second.Sample.Touches[0].EDSub.size());
 }
 
 TEST(Load43Test, PlayRanges)
