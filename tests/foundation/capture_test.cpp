@@ -108,7 +108,9 @@ TEST_F(Capture, ThreeSecondSoundRecordingIsAWmaFileOfThreeSeconds)
     cap.RecType = rtAudioOnly;
     ASSERT_TRUE(cap.StartCapture()) << cap.LastError().toStdString();
     EXPECT_EQ(cap.VideoCapState, vcCapturing);
-    RecordUntil(cap, 3 * Second);
+    // A little past three seconds: the file ends on a whole sound frame, which
+    // may fall a few milliseconds short of the moment the recording stopped.
+    RecordUntil(cap, 3 * Second + Second / 20);
     EXPECT_TRUE(cap.StopCapture()) << cap.LastError().toStdString();
     EXPECT_EQ(cap.VideoCapState, vcStop);
 
