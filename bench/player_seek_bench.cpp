@@ -11,9 +11,8 @@
 #include "player/modules/module43.h"
 #include "player/modules/playback_state.h"
 
+namespace player {
 namespace {
-
-using namespace player;
 
 constexpr int kEvents = 20000;
 constexpr double kLessonSeconds = 3600;
@@ -134,6 +133,7 @@ void BM_Seek(benchmark::State &state)
 BENCHMARK(BM_Seek)->Arg(3590)->Arg(1790)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+}  // namespace player
 
 int main(int argc, char **argv)
 {
