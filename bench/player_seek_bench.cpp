@@ -2,11 +2,14 @@
 // (a note change every three minutes, twenty notes of 1,024 x 768, and
 // strokes of 12 points in between), rebuilt by the module's seek at a
 // position in its last note (about 1,000 strokes to draw) and in its middle.
-// The counter "seek_ms" is one seek; the target is at most 100 ms.
+// The time is one seek (wall clock), "seek_cpu_ms" its processor time;
+// the target is at most 100 ms.
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include <ctime>
 
 #include "player/modules/module43.h"
 #include "player/modules/playback_state.h"
@@ -121,13 +124,15 @@ void BM_Seek(benchmark::State &state)
     TLesson &l = Lesson();
     const double at = double(state.range(0));
     Paused = true;
+    double cpuMs = 0;
     for (auto _ : state) {
         l.Host.Now = at;
+        const std::clock_t c0 = std::clock();
         l.M.JumpContents43(false, at);
+        cpuMs += 1000.0 * double(std::clock() - c0) / CLOCKS_PER_SEC;
         benchmark::DoNotOptimize(NoteBmp.constBits());
     }
-    state.counters["seek_ms"] = benchmark::Counter(double(state.iterations()) / 1000.0,
-                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["seek_cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["strokes_drawn"] = double(l.M.PlayIndex43[0] % (kEvents / kNotes));
 }
 BENCHMARK(BM_Seek)->Arg(3590)->Arg(1790)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,7 +4,8 @@
 // step per touch every tenth tick (touch 0's step also updates the time
 // display and lets messages run). Measured over a few seconds of wall time;
 // the counter "cpu_percent" is the process's CPU time in percent of one
-// core (target at most 5), "steps_per_s" the steps run.
+// core (target at most 5), "steps_per_s" the steps run. Arguments: the
+// milliseconds measured and the number of touches with events (timers).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -53,7 +54,8 @@ void BM_IdleSteps(benchmark::State &state)
 {
     TfrmPlayerMain frm;
     auto module = std::make_unique<TCountingModule>(*frm.Host);
-    for (int t = 0; t < player::ReplayedTouches43; ++t) {
+    const int touches = int(state.range(1));
+    for (int t = 0; t < touches; ++t) {
         player::TEventMaster EM;
         EM.MediaPos = 1e6F;  // far ahead: every step finds nothing due
         EM.Kind = player::ekFree;
@@ -79,7 +81,7 @@ void BM_IdleSteps(benchmark::State &state)
     state.counters["cpu_percent"] = 100.0 * cpu / wall;
     state.counters["steps_per_s"] = double(m->Steps) / wall;
 }
-BENCHMARK(BM_IdleSteps)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_IdleSteps)->Args({5000, 4})->Args({5000, 1})->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

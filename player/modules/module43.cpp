@@ -58,6 +58,27 @@ void TModule43::FreeContents43()
     ErasePtsCursor43 = {};
     ResetLiveStrokes43();
     ++Generation43;
+    for (auto &index : pointIndex_)
+        index.clear();
+    pointIndexSize_ = {};
+}
+
+const std::vector<int32_t> &TModule43::PointsOfEvent43(int touch, uint16_t EventID) const
+{
+    static const std::vector<int32_t> none;
+    if (touch < 0 || touch >= ReplayedTouches43)
+        return none;
+    const size_t t = size_t(touch);
+    const auto &points = Touches43[t].FreePtsList43;
+    auto &index = pointIndex_[t];
+    if (pointIndexSize_[t] != points.size()) {
+        index.clear();
+        for (size_t i = 0; i < points.size(); ++i)
+            index[points[i].EventID].push_back(int32_t(i));
+        pointIndexSize_[t] = points.size();
+    }
+    const auto it = index.find(EventID);
+    return it == index.end() ? none : it->second;
 }
 
 }  // namespace player

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "player/modules/playback_module.h"
@@ -83,6 +84,15 @@ public:
     // Counts releases: a step that let messages run goes on only when no
     // release happened meanwhile.
     uint32_t Generation43 = 0;
+
+    // Indices into FreePtsList43 of touch's points with EventID, in list
+    // order (empty for another touch). The index is made again whenever the
+    // list's size changed since, and dropped by a release.
+    const std::vector<int32_t> &PointsOfEvent43(int touch, uint16_t EventID) const;
+
+private:
+    mutable std::array<std::unordered_map<uint16_t, std::vector<int32_t>>, ReplayedTouches43> pointIndex_;
+    mutable std::array<size_t, ReplayedTouches43> pointIndexSize_{};
 };
 
 // Hours, minutes and seconds of x seconds, each truncated (0 for NaN or

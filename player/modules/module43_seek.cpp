@@ -163,12 +163,22 @@ bool TModule43::RebuildPage43()
     const QImage page = T;
     BaseBmp = T.copy();
     PlayIndex43 = {};
+    // Neighbouring events mostly share their note: its name is converted once.
+    std::string lastName;
+    bool lastOnNote = false;
+    const auto onNote = [&](const TEventMaster &EM) {
+        if (EM.NoteName != lastName || lastName.empty()) {
+            lastName = EM.NoteName;
+            lastOnNote = NoteNameOf43(EM) + QStringLiteral(".jpg") == note;
+        }
+        return lastOnNote;
+    };
     for (int t = 0; t < ReplayedTouches43; ++t) {
         for (const TEventMaster &listed : Touches43[size_t(t)].EMList43) {
             if (!(double(listed.MediaPos) <= pos))
                 continue;
             ++PlayIndex43[size_t(t)];
-            if (listed.MediaPos == 0 || NoteNameOf43(listed) + QStringLiteral(".jpg") != note)
+            if (listed.MediaPos == 0 || !onNote(listed))
                 continue;
             TEventMaster EM = listed;
             EM.TouchIndex = uint8_t(t);
