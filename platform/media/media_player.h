@@ -1,8 +1,15 @@
 #pragma once
 // The player's media control over GStreamer's playbin: a URL that opens the
-// media, play, pause, stop and close, the position and duration, and the
-// control's open and play states. Main thread only: the bus is polled by a
-// timer of this object, the streaming threads never call back.
+// media, play, pause, stop and close, the position and duration (and their
+// texts), the control's open and play states, and the video frames. Main
+// thread only: the bus is polled by a timer of this object; the streaming
+// threads only hand video frames over by a queued call.
+//
+// States as the control reports them: opening a URL prerolls it paused and
+// reports wmposMediaOpen, then wmppsReady; Play reports wmppsPlaying once
+// the pipeline plays, Pause wmppsPaused, Stop wmppsStopped (position 0), the
+// end of the media wmppsMediaEnded and EndOfStream.
+#include <QImage>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -50,17 +57,38 @@ public:
     TOpenState OpenState() const { return openState_; }
     // Seconds; 0 while unknown.
     double Duration() const;
+    // Seconds. After SetCurrentPosition the requested position is reported
+    // until the pipeline has completed the seek.
     double CurrentPosition() const;
+    // An accurate (not key-frame) seek; negative or NaN positions are ignored.
     void SetCurrentPosition(double seconds);
+    // "mm:ss", or "h:mm:ss" from one hour on (seconds truncated).
+    QString CurrentPositionString() const;
+    QString DurationString() const;
+    // Width of the video as recorded (0 for sound only or while unknown).
+    int ImageSourceWidth() const;
+    // The last video frame (null for sound only).
+    const QImage &VideoFrame() const { return frame_; }
     QString Error() const { return error_; }
+    // Main thread: a frame handed over by the streaming thread.
+    void TakeFrame(const QImage &img);
+
+    // Text of a position as the control shows it.
+    static QString PositionText(double seconds);
 
 signals:
     void OpenStateChange(int newState);
     void PlayStateChange(int newState);
     void EndOfStream();
+    void Buffering(bool start);
+    void VideoFrameChanged();
 
 private:
+    // What the last command asked for; the pipeline's PAUSED state is
+    // reported as this.
+    enum class TWanted { Ready, Paused, Stopped, Playing };
     void PollBus();
+    bool HandleMessage(void *msg);  // false: the pipeline went away
     void SetOpenState(TOpenState s);
     void SetPlayState(TPlayState s);
     struct TPipeline;
@@ -69,6 +97,10 @@ private:
     QString error_;
     TOpenState openState_ = wmposUndefined;
     TPlayState playState_ = wmppsUndefined;
+    TWanted wanted_ = TWanted::Ready;
+    bool seekPending_ = false;
+    double seekTarget_ = 0;
+    QImage frame_;
     QTimer *busTimer_ = nullptr;
 };
 

@@ -36,9 +36,11 @@ template <class Map>
 TStroke StrokePoints(const TModule43 &m, const TEventDetail &ED, int touch, Map map)
 {
     TStroke out;
-    for (const TFreePenPoints &P : m.Touches43[size_t(touch)].FreePtsList43)
-        if (P.EventID == ED.EventID)
-            out.push_back({map(P), P.MouseAction, P.Press});
+    const auto &points = m.Touches43[size_t(touch)].FreePtsList43;
+    for (const int32_t i : m.PointsOfEvent43(touch, ED.EventID)) {
+        const TFreePenPoints &P = points[size_t(i)];
+        out.push_back({map(P), P.MouseAction, P.Press});
+    }
     return out;
 }
 

@@ -46,34 +46,6 @@ bool TModule43::LoadContents43(QString &error)
     return true;
 }
 
-void TModule43::RewindContents43() { ResetLiveStrokes43(); }
-
-void TModule43::PlayTick43(int touch) { Q_UNUSED(touch); }
-
-void TModule43::JumpContents43(bool isFromNoteList, double pos)
-{
-    Q_UNUSED(isFromNoteList);
-    Q_UNUSED(pos);
-}
-
-void TModule43::JumpContentsSimulate43(bool isFromNoteList, double pos)
-{
-    Q_UNUSED(isFromNoteList);
-    Q_UNUSED(pos);
-}
-
-void TModule43::GetNoteTime43(int NoteIndex, QString &Text)
-{
-    Q_UNUSED(NoteIndex);
-    Q_UNUSED(Text);
-}
-
-double TModule43::GetNotePos43(int NoteIndex)
-{
-    Q_UNUSED(NoteIndex);
-    return -1;
-}
-
 void TModule43::FreeContents43()
 {
     for (TTouchLists43 &t : Touches43)
@@ -85,6 +57,28 @@ void TModule43::FreeContents43()
     FreePtsCursor43 = {};
     ErasePtsCursor43 = {};
     ResetLiveStrokes43();
+    ++Generation43;
+    for (auto &index : pointIndex_)
+        index.clear();
+    pointIndexSize_ = {};
+}
+
+const std::vector<int32_t> &TModule43::PointsOfEvent43(int touch, uint16_t EventID) const
+{
+    static const std::vector<int32_t> none;
+    if (touch < 0 || touch >= ReplayedTouches43)
+        return none;
+    const size_t t = size_t(touch);
+    const auto &points = Touches43[t].FreePtsList43;
+    auto &index = pointIndex_[t];
+    if (pointIndexSize_[t] != points.size()) {
+        index.clear();
+        for (size_t i = 0; i < points.size(); ++i)
+            index[points[i].EventID].push_back(int32_t(i));
+        pointIndexSize_[t] = points.size();
+    }
+    const auto it = index.find(EventID);
+    return it == index.end() ? none : it->second;
 }
 
 }  // namespace player

@@ -79,6 +79,30 @@ public:
     virtual QString MediaPosToTimeStr(double seconds) const = 0;
     virtual bool SaveBitmap32ToJpeg(const QImage &bmp, const QString &path) = 0;
     virtual void ClearNoteCache() = 0;
+
+    // --- the clock's services for playback steps and seeks ---
+    // The media player's play state (1 stopped, 2 paused, 3 playing, 10
+    // ready; 0 without media), pause and play, its position text.
+    virtual int MediaPlayState() const { return 0; }
+    virtual void MediaPause() {}
+    virtual void MediaPlay() {}
+    virtual QString MediaPositionString() const { return {}; }
+    // The seek slider's repeat-range end in seconds, -1 when unset.
+    virtual double RepeatRangeEnd() const { return -1; }
+    // The main window's caption; the time label (and the floating bar's).
+    virtual void SetCaption(const QString &text) { Q_UNUSED(text); }
+    virtual void SetTimeText(const QString &text) { Q_UNUSED(text); }
+    // Repaints every paint box that can show the note; scrolls the note's
+    // scroll box to the top.
+    virtual void InvalidateNoteViews() {}
+    virtual void ScrollNotesToTop() {}
+    // The note list's selected item (0-based), -1 when none.
+    virtual int SelectedNoteIndex() const { return -1; }
+    // ViewBmp made afresh in the size the current view mode gives it (the
+    // page rebuild; simulate: a jump between play ranges).
+    virtual void RecreateViewBitmap(bool simulate) { Q_UNUSED(simulate); }
+    // The hourglass while a page is rebuilt.
+    virtual void SetBusyCursor(bool busy) { Q_UNUSED(busy); }
 };
 
 // One format generation's replay. The lists it loads belong to it.

@@ -36,9 +36,6 @@ int TPlayerHost::CurrNote() const { return currNote_; }
 void TPlayerHost::SetCurrNote(int Value) { currNote_ = Value; }
 void TPlayerHost::SetNoteIndex() {}
 void TPlayerHost::FocusNotes() {}
-void TPlayerHost::LoadBookmark() {}
-void TPlayerHost::btnStopClick() {}
-void TPlayerHost::SetTrackerValue(double) {}
 
 void TPlayerHost::GetNoteTime(int NoteIndex, QString &Text)
 {

@@ -35,6 +35,19 @@ public:
     QImage *NoteScreen() override;
     void ScreenChanged(const QRect &r) override;
     void AutoScroll(int viewY) override;
+    // --- the clock's services (player_host_clock.cpp) ---
+    int MediaPlayState() const override;
+    void MediaPause() override;
+    void MediaPlay() override;
+    QString MediaPositionString() const override;
+    double RepeatRangeEnd() const override;
+    void SetCaption(const QString &text) override;
+    void SetTimeText(const QString &text) override;
+    void InvalidateNoteViews() override;
+    void ScrollNotesToTop() override;
+    void RecreateViewBitmap(bool simulate) override;
+    void SetBusyCursor(bool busy) override;
+    // --- end clock's services ---
 
     TPlayerViews Views;
     // The big paint box and its page, as the window lays them out (empty

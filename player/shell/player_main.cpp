@@ -75,6 +75,7 @@ void TfrmPlayerMain::FormCreate()
     player::AppDataDir = PlayerAppDataDir();
     CleanOldWorkFolders();
     BuildMenu();
+    CreateMediaPlayer();
 }
 
 void TfrmPlayerMain::BuildMenu()
@@ -148,6 +149,7 @@ void TfrmPlayerMain::WMOpenPendingFile(TMessage &) { OpenPlayerFile(PendingPath)
 void TfrmPlayerMain::FormClose()
 {
     Closing = true;
+    StopMediaTimers();
     // Nothing here may keep the window open.
     if (!SavePlayerConfig())
         scrivo::Trace("FormClose", QStringLiteral("settings not saved"));

@@ -6,16 +6,22 @@
 #include <QRect>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/form.h"
+#include "platform/periodic_timer.h"
 #include "player/shell/ticket_download.h"
 #include "player/shell/ticket_file.h"
 
+class QAbstractButton;
+class QLabel;
 class QMenu;
 class QTimer;
+class TVostrelTracker;
 class TfrmProgress;
 class TPlayerHost;
 namespace player {
@@ -76,6 +82,68 @@ public:
     QWidget *pnlMediaPlayer = nullptr;
     QMenu *pmMain = nullptr;
     QTimer *tmpOpenContents = nullptr;
+
+    // --- media control and playback clock (player_clock.cpp) ---
+    // The media player's view, events, clock messages and the controls of
+    // the clock (play, stop, repeat range, time labels, seek slider).
+    void CreateMediaPlayer();
+    void MediaPlayerOpenStateChange(int NewState);
+    void MediaPlayerPlayStateChange(int NewState);
+    void MediaPlayerEndOfStream();
+    void MediaPlayerBuffering(bool Start);
+    // Timers whose thread only posts WM_MEDIA_TICK / WM_TOUCH_TICK + i; a
+    // running timer is not started again. False when one could not start.
+    bool StartMediaTimer();
+    bool StartTouchTimers();
+    void StopMediaTimers();
+    // The dividers: every tenth tick runs a playback step unless busy.
+    void MediaTick();
+    void TouchTick(int Index);
+    void btnPlayClick();
+    void btnStopClick();
+    void ResumePlay();
+    void RestartContents();
+    void JumpContents(double Pos, bool isFromNoteList);
+    void JumpContentsSimulate(double Pos, bool isFromNoteList);
+    void btnSelStartClick();
+    void btnSelEndClick();
+    void btnSelClearClick();
+    void UpdateControlStates();
+    void tmrPauseTimer();
+    // Window moves and resizes pause playing media until they end.
+    void WMSizingOrMoving();
+    void WMExitSizeMove();
+    // Resume question at the last position: for now plays on from where the
+    // media stands. Bookmarks of the contents: none read yet.
+    void ShowViewTime();
+    void LoadBookmark();
+
+    scrivo::TPeriodicTimer FTimer;  // legacy formats' timer
+    int32_t FCounter = -1;
+    std::array<scrivo::TPeriodicTimer, 4> TouchTimers;  // format 4.3, per touch
+    std::array<int32_t, 4> TouchTickCount{-1, -1, -1, -1};
+    bool PausedBySizing = false;
+    bool PausedForModeChange = false;
+    bool JumpedFromNoteList = false;
+    bool ClockEventsDetached = false;  // RestartContents runs
+    int StepDepth = 0;                 // playback steps on the stack
+    // Modules released while a step of theirs was on the stack: freed when it returns.
+    std::vector<std::unique_ptr<player::TPlaybackModule>> RetiredModules;
+    QWidget *pnlBar = nullptr;
+    QWidget *pnlMediaTracker = nullptr;
+    TVostrelTracker *jtMediaTracker = nullptr;
+    QAbstractButton *btnPlay = nullptr;
+    QAbstractButton *btnStop = nullptr;
+    QAbstractButton *btnSelStart = nullptr;
+    QAbstractButton *btnSelEnd = nullptr;
+    QAbstractButton *btnSelClear = nullptr;
+    QLabel *lblTime = nullptr;
+    QLabel *lblTotalTime = nullptr;
+    QLabel *pnlBuffering = nullptr;
+    QWidget *VideoPanel = nullptr;
+    QTimer *tmrPause = nullptr;
+    QTimer *tmrSizeMove = nullptr;
+    // --- end media control and playback clock ---
 
 protected:
     void showEvent(QShowEvent *e) override;

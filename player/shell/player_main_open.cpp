@@ -255,10 +255,13 @@ void TfrmPlayerMain::CloseContents()
 
 void TfrmPlayerMain::FreeContents()
 {
+    StopMediaTimers();
     while (player::ThumbnailsBusy)
         QThread::msleep(10);
     if (Module)
         Module->Release();
+    if (StepDepth > 0 && Module)
+        RetiredModules.push_back(std::move(Module));  // a step of it is on the stack
     Module.reset();
     player::ContentsVersion = cvNone;
     player::NotesList.clear();
