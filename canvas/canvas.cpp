@@ -57,6 +57,7 @@ void TBoardPaintBox::paintEvent(QPaintEvent *e)
     QPainter p(this);
     p.drawImage(e->rect(), canvas_->MemBMP, e->rect());
     canvas_->PaintOverlays(p);
+    canvas_->PaintShapeBands(p);
     canvas_->WriteCurrPaper(p);
 }
 

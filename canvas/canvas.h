@@ -28,6 +28,7 @@
 class QCursor;
 class QPainter;
 struct THitEntry;
+class QPainterPath;
 class QTouchEvent;
 class QTransform;
 class TBoardCache;
@@ -331,6 +332,19 @@ public:
     // A finished transparent stroke drawn into MemBMP from its recorded points.
     void CommitTransparentStroke(const TEventDetail &ED, int Slot);
 
+    // --- figures (canvas_shape.cpp) ---
+    // ShapeDown/ShapeMove/ShapeUp (declared with the input) show a band per
+    // slot and make the figure at the release.
+    std::array<TPoint, SlotCount> SegmentTo{};
+    // Records the figure from DownPoints[Slot] to LastPoints[Slot] in the
+    // slot's lists and draws it into MemBMP. Nothing when the slot is full.
+    void CreateShape(TEventKind Kind, int X, int Y, int Slot, int PenWidth, uint32_t PenColor);
+    // The bands of the slots' figures in progress, in paint-box pixels.
+    void PaintShapeBands(QPainter &p) const;
+    // After a mouse release: when slot 0 gained a master since MastersBefore,
+    // that master goes onto UndoList and the undo buttons are enabled.
+    void PushUndoIfRecorded(int MastersBefore);
+
     // --- pointer input (canvas_input.cpp) ---
     // X, Y in paint-box (board) pixels.
     void pbMouseDown(Qt::MouseButton Button, TShiftState Shift, int X, int Y);
@@ -607,6 +621,15 @@ private:
     void RecordStrokeStart(int X, int Y, int Slot, int PenWidth, uint32_t Colour, bool Light);
     void RecordStrokePoint(int X, int Y, int Slot, TMouseBtn Action);
     void RecordStrokeEnd(int X, int Y, int Slot, int PenWidth);
+    // figures (canvas_shape.cpp)
+    struct TShapeBand {
+        TEventKind Kind = ekNone;  // ekNone: no band
+        TPoint From, To;
+    };
+    static QPainterPath BandOutline(const TShapeBand &Band);
+    void SetShapeBand(int Slot, const TShapeBand &Band);
+    TEventDetail *RecordShape(TEventKind Kind, int Slot, int PenWidth, uint32_t PenColor);
+    std::array<TShapeBand, SlotCount> shapeBands_{};
     // pointer input helpers (canvas_input.cpp)
     void RegisterInputHandlers();
     bool MouseBlocked() const;

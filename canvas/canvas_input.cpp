@@ -294,8 +294,11 @@ void TfrmCanvas::MouseToolUp(int X, int Y)
             bMouseDrawing = false;
         }
     } else if (k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
-        if (!DeviceBusy)
+        if (!DeviceBusy) {
+            const int masters = EMList[0].Count();
             StrokeUp({X, Y}, k, 0);
+            PushUndoIfRecorded(masters);
+        }
     } else if (k == ekZoomRect) {
         LastPoints[0] = {X, Y};
         TouchDrawing[0] = false;
@@ -392,7 +395,7 @@ void TfrmCanvas::TouchCancel()
 }
 
 // --- stroke operations ---
-// Brush and figure tools keep only the slot's points for now.
+// The brush tool keeps only the slot's points for now.
 
 void TfrmCanvas::BrushDown(int X, int Y, TEventKind, int Slot, int, uint32_t)
 {
@@ -402,12 +405,3 @@ void TfrmCanvas::BrushDown(int X, int Y, TEventKind, int Slot, int, uint32_t)
 void TfrmCanvas::BrushMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
 
 void TfrmCanvas::BrushUp(int X, int Y, TEventKind, int Slot, int) { LastPoints[size_t(Slot)] = {X, Y}; }
-
-void TfrmCanvas::ShapeDown(int X, int Y, TEventKind, int Slot)
-{
-    DownPoints[size_t(Slot)] = LastPoints[size_t(Slot)] = {X, Y};
-}
-
-void TfrmCanvas::ShapeMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
-
-void TfrmCanvas::ShapeUp(int X, int Y, TEventKind, int Slot, int, uint32_t) { LastPoints[size_t(Slot)] = {X, Y}; }

@@ -20,6 +20,8 @@ std::array<TObjectList<TErasePoints>, SlotCount> &ErasePtsList = ModelGlobals.Er
 std::array<TObjectList<TEventDetailSub>, SlotCount> &EDSubList = ModelGlobals.EDSubList;
 std::array<bool, SlotCount> &TouchDrawing = ModelGlobals.TouchDrawing;
 TObjectList<TSelEMInfo> &SelEMList = ModelGlobals.SelEMList;
+std::vector<TEventMaster *> &UndoList = ModelGlobals.UndoList;
+std::vector<TEventMaster *> &RedoList = ModelGlobals.RedoList;
 std::array<int, SlotCount> &AutoPenColors = ModelGlobals.AutoPenColors;
 TPoint &LastErasePoint = ModelGlobals.LastErasePoint;
 int &EraserSizeInUse = ModelGlobals.EraserSizeInUse;
@@ -34,6 +36,8 @@ TObjectList<TErasePoints> &DeskEraserPoints = ModelGlobals.DeskEraserPoints;
 void ClearSlotLists()
 {
     SelEMList.Clear();
+    UndoList.clear();
+    RedoList.clear();
     for (int i = 0; i < SlotCount; ++i) {
         EMList[i].Clear();
         EDList[i].Clear();

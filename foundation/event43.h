@@ -181,6 +181,9 @@ struct TModelGlobals {
     std::array<TObjectList<TEventDetailSub>, SlotCount> EDSubList;
     std::array<bool, SlotCount> TouchDrawing{};
     TObjectList<TSelEMInfo> SelEMList;
+    // The undo and redo stacks (top last): masters of the slot lists, not owned.
+    std::vector<TEventMaster *> UndoList;
+    std::vector<TEventMaster *> RedoList;
     std::array<int, SlotCount> AutoPenColors{};
     TPoint LastErasePoint;
     int EraserSizeInUse = 0;
@@ -209,6 +212,8 @@ extern std::array<TObjectList<TErasePoints>, SlotCount> &ErasePtsList;
 extern std::array<TObjectList<TEventDetailSub>, SlotCount> &EDSubList;
 extern std::array<bool, SlotCount> &TouchDrawing;
 extern TObjectList<TSelEMInfo> &SelEMList;
+extern std::vector<TEventMaster *> &UndoList;
+extern std::vector<TEventMaster *> &RedoList;
 extern std::array<int, SlotCount> &AutoPenColors;
 extern TPoint &LastErasePoint;
 extern int &EraserSizeInUse;
@@ -220,7 +225,8 @@ extern TObjectList<TEventDetail> &DeskEventDetails;
 extern TObjectList<TFreePenPoints> &DeskPenPoints;
 extern TObjectList<TErasePoints> &DeskEraserPoints;
 
-// Empties every slot list (freeing the objects) and the selection.
+// Empties every slot list (freeing the objects), the selection and the undo
+// and redo stacks that point into them.
 void ClearSlotLists();
 // True when the slot may take another event (EventID stays within 16 bits).
 bool SlotHasRoom(int slot);
