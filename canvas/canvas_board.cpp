@@ -272,6 +272,7 @@ void TfrmCanvas::ClearList()
     CacheNoteList.clear();
     pageImages_.clear();
     StrDataList.clear();
+    UpdateUndoButtons();
 }
 
 

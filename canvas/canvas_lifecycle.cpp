@@ -120,6 +120,7 @@ void TfrmCanvas::FirstShowSteps()
     CreateForm(frmFloatZoom);
     CreateForm(frmFloatMain);
     ConnectDocumentMenus(*frmFloatMain);
+    ConnectUndoButtons();
 
     frmFloatMain->mnuGesture->setChecked(Info.GestureMode);
     mnuGesture->setChecked(false);

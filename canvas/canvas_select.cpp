@@ -189,6 +189,7 @@ void TfrmCanvas::ApplyAreaRect(TPoint P1, TPoint P2, bool Select)
                 AddToSelection(W, H, e.EM);
             } else {
                 e.ED->Deleted = true;
+                RemoveFromUndoStacks(e.EM);
                 erased = true;
             }
         }
