@@ -124,13 +124,13 @@ void TfrmCanvas::CollectObjectsUnderEraser(const std::vector<QRect> &Squares, st
     if (Squares.empty())
         return;
     const int note = FCurrNote - 1;
-    if (note < 0 || note >= NoteList.size())
+    if (note < 0 || note >= NoteList.size() || !NoteList[note].endsWith(QLatin1String(".bmp")))
         return;
     QRect walk;
     for (const QRect &s : Squares)
         walk |= s;
     const int W = MemBMP.width(), H = MemBMP.height();
-    for (const THitEntry &e : EraserIndex().Page(scrivo::cp::ToAnsi(NoteList[note]))) {
+    for (const THitEntry &e : EraserIndex().Page(scrivo::cp::ToAnsi(NoteList[note].chopped(4)))) {
         const TEventDetail *ED = e.ED;
         if (!ED || ED->Deleted || !IsOnPage(*e.EM, note) || e.EM->Kind == ekImage)
             continue;

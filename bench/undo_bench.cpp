@@ -1,0 +1,94 @@
+// Undo and erasing on a 1920x1080 page with 10,000 free pen strokes of 100
+// points: undo and redo of a figure with the board updated, one 30-pixel
+// move of the free eraser with its ties and board update, and bring to front
+// of one object with its edit snapshot.
+#include <QApplication>
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "bench/board_bench_common.h"
+#include "canvas/canvas.h"
+#include "platform/codepage.h"
+#include "toolwindows/form_factory.h"
+
+namespace {
+
+constexpr int Strokes = 10000;
+
+// The board with the page drawn once (every stroke smoothed and cached).
+TfrmCanvas *Board()
+{
+    static TfrmCanvas *c = [] {
+        TfrmCanvas *b = CreateForm(frmCanvas);
+        b->resize(1920, 1080);
+        b->PrepareNew(QString());
+        b->CreateBoardBitmaps();
+        const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
+        std::mt19937 rng(1);
+        for (int i = 0; i < Strokes; ++i)
+            AddBenchStroke(rng, page, b->MemBMP.width(), b->MemBMP.height(), 100, 0x0000FF);
+        b->DrawBS();
+        return b;
+    }();
+    return c;
+}
+
+void BM_UndoRedoFigure(benchmark::State &state)
+{
+    TfrmCanvas *c = Board();
+    CurrentPenWidth = 4;
+    c->ShapeDown(800, 400, ekFillRect, 0);
+    c->ShapeMove(1000, 550, ekFillRect, 0);
+    c->ShapeUp(1000, 550, ekFillRect, 0, 4, 0x00FF00);
+    UndoList.push_back(EMList[0].Last());
+    const bool redo = state.range(0) == 1;
+    for (auto _ : state) {
+        if (redo) {
+            state.PauseTiming();
+            c->btnUndoClick();
+            state.ResumeTiming();
+            c->btnRedoClick();
+        } else {
+            c->btnUndoClick();
+            state.PauseTiming();
+            c->btnRedoClick();
+            state.ResumeTiming();
+        }
+    }
+}
+BENCHMARK(BM_UndoRedoFigure)->ArgName("redo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_FreeEraserMove(benchmark::State &state)
+{
+    TfrmCanvas *c = Board();
+    EraserSizeInUse = 30;
+    int y = 100;
+    for (auto _ : state) {
+        state.PauseTiming();
+        c->FreeEraserDown(200, y, ekFreeEraser, 0);
+        state.ResumeTiming();
+        c->FreeEraserMove(230, y, ekFreeEraser, 0);
+        state.PauseTiming();
+        c->FreeEraserUp(230, y, ekFreeEraser, 0);
+        y = y >= 1000 ? 100 : y + 7;
+        state.ResumeTiming();
+    }
+    state.counters["subs"] = EDSubList[0].Count();
+}
+BENCHMARK(BM_FreeEraserMove)->Unit(benchmark::kMicrosecond);
+
+void BM_BringToFront(benchmark::State &state)
+{
+    TfrmCanvas *c = Board();
+    for (auto _ : state) {
+        state.PauseTiming();
+        c->ClearSelObjs();
+        AddToSelection(c->MemBMP.width(), c->MemBMP.height(), EMList[0][1000]);
+        state.ResumeTiming();
+        c->mnuBtFClick();
+    }
+}
+BENCHMARK(BM_BringToFront)->Unit(benchmark::kMillisecond);
+
+}  // namespace
