@@ -88,7 +88,22 @@ TEST_F(FreeEraser, LiveEqualsRedrawAndTheReopenedPageAtOneAndTwoTimes)
         ASSERT_EQ(c->CurrNote(), 2);
         c->SetZoom(zoom);
         c->UpdateCanvas(true, false);
-        EXPECT_EQ(c->MemBMP, live);
+        // Pages are kept as JPEG: the reopened lines differ a little, the ink left must not.
+        const QImage reopened = c->MemBMP.copy();
+        for (TEventDetail *d : EDList[0])
+            d->Deleted = !d->Deleted;
+        const QImage reopenedPage = Redrawn();
+        ASSERT_EQ(reopened.size(), live.size());
+        int ink = 0, mismatched = 0;
+        for (int y = 0; y < live.height(); ++y)
+            for (int x = 0; x < live.width(); ++x) {
+                const bool was = live.pixel(x, y) != page.pixel(x, y);
+                const bool is = reopened.pixel(x, y) != reopenedPage.pixel(x, y);
+                ink += was;
+                mismatched += was != is;
+            }
+        EXPECT_GT(ink, 1000);
+        EXPECT_LT(mismatched, ink / 100) << "of " << ink << " ink pixels";
     }
 }
 
