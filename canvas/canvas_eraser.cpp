@@ -79,7 +79,9 @@ std::vector<std::pair<QPointF, QPointF>> InkSegments(const THitEntry &e, const T
 
 bool SquareInside(const QRectF &r, float angle, const QRectF &sq, bool ellipse)
 {
-    const auto in = [&](QPointF p) { return ellipse ? hit::InTurnedEllipse(r, angle, p) : hit::InTurnedRect(r, angle, p); };
+    const auto in = [&](QPointF p) {
+        return ellipse ? hit::InTurnedEllipse(r, angle, p) : hit::InTurnedRect(r, angle, p);
+    };
     return in(sq.topLeft()) && in(sq.topRight()) && in(sq.bottomRight()) && in(sq.bottomLeft());
 }
 

@@ -65,10 +65,11 @@ void TfrmCanvas::MoveUndoTop(std::vector<TEventMaster *> &From, std::vector<TEve
         From.pop_back();
         To.push_back(M);
         TEventDetail *ED = Cache().Detail(M->TouchIndex, M->EventID);
-        scrivo::Trace("undo", QStringLiteral("%1 slot %2 event %3")
-                                  .arg(Hide ? QStringLiteral("hide") : QStringLiteral("show"))
-                                  .arg(M->TouchIndex)
-                                  .arg(M->EventID));
+        scrivo::Trace("undo",
+                      QStringLiteral("%1 slot %2 event %3")
+                          .arg(Hide ? QStringLiteral("hide") : QStringLiteral("show"))
+                          .arg(M->TouchIndex)
+                          .arg(M->EventID));
         if (ED) {
             ED->Deleted = Hide;
             if (Hide)

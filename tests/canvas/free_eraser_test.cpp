@@ -15,10 +15,7 @@ using namespace selecttest;
 class FreeEraser : public SelectBoard {
 protected:
     // Puts the last object Add made on the current page.
-    void OnThisPage()
-    {
-        objs.back()->NoteName = scrivo::cp::ToAnsi(NoteList[c->CurrNote() - 1].chopped(4));
-    }
+    void OnThisPage() { objs.back()->NoteName = scrivo::cp::ToAnsi(NoteList[c->CurrNote() - 1].chopped(4)); }
     void Scene()
     {
         Stroke({{60, 200}, {200, 150}, {380, 260}, {560, 180}});

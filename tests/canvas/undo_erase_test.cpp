@@ -23,8 +23,8 @@ TRecords Records()
 }
 void PrintTo(const TRecords &r, std::ostream *os)
 {
-    *os << "{masters " << r.Masters << ", erase points " << r.ErasePts << ", subs " << r.Subs << ", modify "
-        << r.Modify << "}";
+    *os << "{masters " << r.Masters << ", erase points " << r.ErasePts << ", subs " << r.Subs << ", modify " << r.Modify
+        << "}";
 }
 
 bool Hidden(const TEventMaster *m) { return FindEventDetail(m)->Deleted; }
