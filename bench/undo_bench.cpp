@@ -59,21 +59,21 @@ void BM_UndoRedoFigure(benchmark::State &state)
 }
 BENCHMARK(BM_UndoRedoFigure)->ArgName("redo")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// Moves within one eraser stroke (its first move, which finds the page's
+// objects anew, is made before the timing): 30 pixels to and fro along a row,
+// one row lower each time.
 void BM_FreeEraserMove(benchmark::State &state)
 {
     TfrmCanvas *c = Board();
     EraserSizeInUse = 30;
-    int y = 100;
+    c->FreeEraserDown(200, 100, ekFreeEraser, 0);
+    c->FreeEraserMove(230, 100, ekFreeEraser, 0);
+    int i = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        c->FreeEraserDown(200, y, ekFreeEraser, 0);
-        state.ResumeTiming();
-        c->FreeEraserMove(230, y, ekFreeEraser, 0);
-        state.PauseTiming();
-        c->FreeEraserUp(230, y, ekFreeEraser, 0);
-        y = y >= 1000 ? 100 : y + 7;
-        state.ResumeTiming();
+        ++i;
+        c->FreeEraserMove(i % 2 ? 200 : 230, 100 + (i / 2) % 900, ekFreeEraser, 0);
     }
+    c->FreeEraserUp(200, 100, ekFreeEraser, 0);
     state.counters["subs"] = EDSubList[0].Count();
 }
 BENCHMARK(BM_FreeEraserMove)->Unit(benchmark::kMicrosecond);
@@ -90,5 +90,24 @@ void BM_BringToFront(benchmark::State &state)
     }
 }
 BENCHMARK(BM_BringToFront)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// The parts: the redraw of a 60x60 area, an edit snapshot, the eraser's search.
+void BM_Parts(benchmark::State &state)
+{
+    TfrmCanvas *c = Board();
+    std::vector<TEventMaster *> list;
+    for (auto _ : state) {
+        switch (state.range(0)) {
+        case 0: c->DrawBSRect(QRect(500, 500, 60, 60)); break;
+        case 1: c->RecordEditSnapshot(ekDel); break;
+        default: list.clear(); c->CollectObjectsUnderEraser({QRect(500, 500, 30, 30), QRect(530, 500, 30, 30)}, list);
+        }
+    }
+}
+BENCHMARK(BM_Parts)->ArgName("part")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -766,6 +766,8 @@ private:
     TEventMaster *eraserMaster_ = nullptr;  // the free-eraser stroke under way, if recorded
     TPoint eraserLast_;                     // where its last step ended
     std::unordered_set<uint16_t> eraserTied_;  // detail EventIDs it is tied to
+    std::vector<QRectF> eraserReach_;          // the ink's reach of each object of the page
+    QSize eraserReachSize_;
 };
 
 extern TfrmCanvas *frmCanvas;

@@ -41,7 +41,9 @@ double InkReach(const TEventDetail &ED, int W)
 std::vector<std::pair<QPointF, QPointF>> InkSegments(const THitEntry &e, const TEventDetail &ED, int W, int H)
 {
     const QRectF r = hit::BoardRect(ED, W, H);
-    const auto place = [&](TPoint q) { return hit::Turn(QPointF(q.X, q.Y), r.center(), ED.Angle); };
+    const auto place = [&](TPoint q) {
+        return ED.Angle == 0 ? QPointF(q.X, q.Y) : hit::Turn(QPointF(q.X, q.Y), r.center(), ED.Angle);
+    };
     const auto scaled = [&](TMyPoint m) {
         return ScalePointToScreen(W, H, TPoint{m.X, m.Y}, ED.NoteWidth, ED.NoteHeight);
     };
@@ -132,11 +134,22 @@ void TfrmCanvas::CollectObjectsUnderEraser(const std::vector<QRect> &Squares, st
     for (const QRect &s : Squares)
         walk |= s;
     const int W = MemBMP.width(), H = MemBMP.height();
-    for (const THitEntry &e : EraserIndex().Page(scrivo::cp::ToAnsi(NoteList[note].chopped(4)))) {
+    const std::vector<THitEntry> &entries = EraserIndex().Page(scrivo::cp::ToAnsi(NoteList[note].chopped(4)));
+    // The reach of each object's ink, kept for the moves of one stroke while the page stays as it is.
+    if (eraserReach_.size() != entries.size() || eraserReachSize_ != MemBMP.size()) {
+        eraserReach_.clear();
+        for (const THitEntry &e : entries)
+            eraserReach_.push_back(
+                e.ED ? hit::TurnedBounds(hit::BoardRect(*e.ED, W, H), e.ED->Angle, InkReach(*e.ED, W) + 2) : QRectF());
+        eraserReachSize_ = MemBMP.size();
+    }
+    const QRectF area(walk);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!eraserReach_[i].intersects(area))
+            continue;
+        const THitEntry &e = entries[i];
         const TEventDetail *ED = e.ED;
         if (!ED || ED->Deleted || !IsOnPage(*e.EM, note) || e.EM->Kind == ekImage)
-            continue;
-        if (!hit::TurnedBounds(hit::BoardRect(*ED, W, H), ED->Angle, InkReach(*ED, W) + 2).intersects(QRectF(walk)))
             continue;
         if (std::find(List.begin(), List.end(), e.EM) != List.end())
             continue;
@@ -156,6 +169,7 @@ void TfrmCanvas::FreeEraserDown(int X, int Y, TEventKind Kind, int Slot)
     DownPoints[s] = LastPoints[s] = {X, Y};
     LastErasePoint = eraserLast_ = {X, Y};
     eraserTied_.clear();
+    eraserReach_.clear();
     const int note = FCurrNote - 1;
     const std::string page = note >= 0 && note < NoteList.size() ? scrivo::cp::ToAnsi(NoteList[note]) : std::string();
     eraserMaster_ = NewEventMaster(int(s), Kind, MediaPos, page, FBGScale, 0, 0);

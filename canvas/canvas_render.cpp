@@ -373,8 +373,8 @@ void TfrmCanvas::ErasedAreas(TEventDetail &ED, const QImage &Bmp, const QRect &w
         const TRectF then = ScaleRectToScreen(W, H, S->BoundRF, ED.NoteWidth, ED.NoteHeight);
         const int ew = std::clamp(RoundHalfEven(S->Size * toNoteX * toBmpX * ED.BoundRF.Width / ED.OriginRF.Width), 0,
                                   MaxEraseSide);
-        const int eh = std::clamp(RoundHalfEven(S->Size * toNoteY * toBmpY * ED.BoundRF.Height / ED.OriginRF.Height),
-                                  0, MaxEraseSide);
+        const int eh = std::clamp(RoundHalfEven(S->Size * toNoteY * toBmpY * ED.BoundRF.Height / ED.OriginRF.Height), 0,
+                                  MaxEraseSide);
         const int shiftX = RoundHalfEven(mapX(RoundHalfEven(cur.X)) - mapX(RoundHalfEven(then.X)) - mapX(work.left()));
         const int shiftY = RoundHalfEven(mapY(RoundHalfEven(cur.Y)) - mapY(RoundHalfEven(then.Y)) - mapY(work.top()));
         bool chain = false;
@@ -392,7 +392,10 @@ void TfrmCanvas::ErasedAreas(TEventDetail &ED, const QImage &Bmp, const QRect &w
                 chain = false;  // a point from a damaged file: no walk to or from it
                 continue;
             }
-            if (chain)
+            const QRect reach = QRect(QPoint(std::min(last.X, at.X), std::min(last.Y, at.Y)),
+                                      QPoint(std::max(last.X, at.X), std::max(last.Y, at.Y)))
+                                    .adjusted(-ew, -eh, ew, eh);
+            if (chain && reach.intersects(local))
                 EraseWalk(last, at, ew, eh, [&](QRect r) {
                     if (r.intersects(local))
                         out.push_back(r.translated(work.topLeft()));
