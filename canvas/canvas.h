@@ -28,6 +28,7 @@
 
 class QCursor;
 class QPainter;
+class QRegion;
 struct THitEntry;
 class QPainterPath;
 class QTouchEvent;
@@ -735,6 +736,11 @@ private:
     TFrameTrackers ComputeTrackers();
     void BeginResize();
     void ConnectSelectionMenus();
+    // The board area the selected objects cover (their drawing areas), and
+    // the redraw of such an area followed by the window's repaint: an edit of
+    // the selection redraws what it changed, the pixels a full redraw gives.
+    QRegion SelectionArea();
+    void RedrawArea(const QRegion &Area);
     bool Shown(const THitEntry &e) const;
     void ResizeFromTopLeft(QPointF P);
     void ResizeFromTopRight(QPointF P);

@@ -3,6 +3,7 @@
 // objects' geometry (note coordinates) and record an edit snapshot, the
 // move-all tool, and the reset to the shape as drawn.
 #include <QPointF>
+#include <QRegion>
 #include <cmath>
 
 #include "canvas/board_cache.h"
@@ -196,6 +197,7 @@ void TfrmCanvas::mnuResetClick()
 {
     if (IsAnyTouchDrawing())
         return;
+    const QRegion before = SelectionArea();
     for (TSelEMInfo *s : SelEMList) {
         const TEventMaster &EM = *s->EM;
         TEventDetail *ED = FindEventDetail(&EM);
@@ -212,11 +214,12 @@ void TfrmCanvas::mnuResetClick()
         }
     }
     const bool any = !SelEMList.IsEmpty();
+    const QRegion area = before + SelectionArea();
     RotateAngle = 0;
     ClearSelObjs();
     if (any)
         RecordEditSnapshot(ekDel);  // so that a replay shows the reset too
-    UpdateCanvas(true, true);
+    RedrawArea(area);
 }
 
 // --- resize ---

@@ -2,6 +2,7 @@
 // building and clearing the selection, the select tool's press, drag step and
 // release, and the conversions between board and note coordinates.
 #include <QMenu>
+#include <QRegion>
 
 #include "canvas/board_cache.h"
 #include "canvas/canvas.h"
@@ -181,6 +182,7 @@ void TfrmCanvas::ApplyAreaRect(TPoint P1, TPoint P2, bool Select)
                    QPointF(std::max(P1.X, P2.X), std::max(P1.Y, P2.Y)));
     const int W = MemBMP.width(), H = MemBMP.height();
     bool erased = false;
+    QRegion gone;
     if (!A.isEmpty()) {
         for (const THitEntry &e : PageEntries(FCurrNote)) {
             if (!Shown(e) || !TouchesArea(e, *e.ED, W, H, A, Select))
@@ -188,8 +190,11 @@ void TfrmCanvas::ApplyAreaRect(TPoint P1, TPoint P2, bool Select)
             if (Select) {
                 AddToSelection(W, H, e.EM);
             } else {
+                gone += WorkArea(*e.ED, W, H);
                 e.ED->Deleted = true;
-                RemoveFromUndoStacks(e.EM);
+                for (std::vector<TEventMaster *> *stack : {&UndoList, &RedoList})  // the first occurrence in each
+                    if (const auto it = std::find(stack->begin(), stack->end(), e.EM); it != stack->end())
+                        stack->erase(it);
                 erased = true;
             }
         }
@@ -199,7 +204,7 @@ void TfrmCanvas::ApplyAreaRect(TPoint P1, TPoint P2, bool Select)
     if (Select)
         for (int i = SelEMList.Count(); i-- > 0;)
             AddSelGroupedEM(SelEMList[i]->EM);
-    UpdateCanvas(true, true);
+    RedrawArea(gone);  // selecting changes nothing on the board
 }
 
 // --- selection ---
@@ -325,22 +330,16 @@ void TfrmCanvas::SelectUp(int X, int Y)
     if (SelEMList.IsEmpty()) {
         pb->update();  // the band goes
         ApplyAreaRect(DownPoints[0], LastPoints[0], true);
-    } else if (FDragMode == dmMove) {
-        if (beyond(OldPt)) {
-            FinishMove(X, Y);
-            UpdateCanvas(true, true);
+    } else if (FDragMode == dmMove || FDragMode == dmRotate) {
+        if (beyond(FDragMode == dmMove ? OldPt : DownPoints[0])) {
+            const QRegion before = SelectionArea();
+            FDragMode == dmMove ? FinishMove(X, Y) : FinishRotate(X, Y);
+            RedrawArea(before + SelectionArea());
         }
-    } else if (FDragMode == dmSize) {
-        FinishResize();
-        UpdateCanvas(true, true);
-    } else if (FDragMode == dmRotate) {
-        if (beyond(DownPoints[0])) {
-            FinishRotate(X, Y);
-            UpdateCanvas(true, true);
-        }
-    } else if (FDragMode == dmGesture) {
-        FinishGestureTransform();
-        UpdateCanvas(true, true);
+    } else if (FDragMode == dmSize || FDragMode == dmGesture) {
+        const QRegion before = SelectionArea();
+        FDragMode == dmSize ? FinishResize() : FinishGestureTransform();
+        RedrawArea(before + SelectionArea());
     }
     FDragMode = dmNone;
     pb->update();
@@ -350,4 +349,20 @@ void TfrmCanvas::ConnectSelectionMenus()
 {
     connect(mnuSelectAll, &QAction::triggered, this, &TfrmCanvas::mnuSelectAllClick);
     connect(mnuReset, &QAction::triggered, this, &TfrmCanvas::mnuResetClick);
+}
+
+QRegion TfrmCanvas::SelectionArea()
+{
+    QRegion area;
+    for (const TSelEMInfo *s : SelEMList)
+        if (const TEventDetail *ED = FindEventDetail(s->EM))
+            area += WorkArea(*ED, MemBMP.width(), MemBMP.height());
+    return area;
+}
+
+void TfrmCanvas::RedrawArea(const QRegion &Area)
+{
+    for (const QRect &r : Area)
+        DrawBSRect(r);
+    UpdateCanvas(false, true);
 }

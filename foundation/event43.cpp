@@ -1,7 +1,9 @@
 #include "foundation/event43.h"
 
+#include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/rounding.h"
 #include "platform/trace.h"
@@ -96,11 +98,32 @@ TPoint RotatePoint(TPoint P, TPoint C, float angle)
 
 TMyPoint MakeMyPoint(int X, int Y) { return {X, Y}; }
 
+// The first detail of the slot with this EventID, through an index of the
+// slot's list by EventID that is made again whenever the list was changed.
 static TEventDetail *FindDetailIn(int slot, uint16_t id)
 {
     if (slot < 0 || slot >= SlotCount)
         return nullptr;
-    for (TEventDetail *d : EDList[slot])
+    struct TIndex {
+        int Count = -1;
+        const TEventDetail *First = nullptr, *Last = nullptr;
+        std::vector<int> At;  // by EventID: the first index in the list, -1 none
+    };
+    thread_local std::array<TIndex, SlotCount> indices;
+    const auto &list = EDList[slot];
+    TIndex &ix = indices[size_t(slot)];
+    if (ix.Count != list.Count() || ix.First != list.At(0) || ix.Last != list.Last()) {
+        ix.At.assign(MaxEventsPerSlot, -1);
+        for (int i = list.Count(); i-- > 0;)
+            ix.At[list[i]->EventID] = i;
+        ix.Count = list.Count();
+        ix.First = list.At(0);
+        ix.Last = list.Last();
+    }
+    const int i = ix.At[id];
+    if (i >= 0 && list[i]->EventID == id)
+        return list[i];
+    for (TEventDetail *d : list)  // none, or an EventID changed in place: the plain search
         if (d->EventID == id)
             return d;
     return nullptr;

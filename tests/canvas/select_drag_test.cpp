@@ -89,6 +89,7 @@ TEST_F(SelectDrag, MoveOfTenPixelsDoesNothingElevenMovesAndRecordsTheSnapshot)
 {
     TEventDetail *rect = Add(ekFillRect, {100, 100, 100, 100});
     Add(ekFillEllipse, {400, 400, 80, 60}, 3);  // touch slot 3
+    c->DrawBS();
     const int markers = Markers();
     Drag({150, 150}, {160, 140});
     EXPECT_EQ(rect->BoundRF, (TMyRect{100, 100, 100, 100}));
@@ -133,9 +134,11 @@ TEST_F(SelectDrag, CornerResizeMovesOnlyTheDraggedSidesAndAnUnmovedCornerNothing
     for (float angle : {0.0f, 30.0f}) {
         SCOPED_TRACE(angle);
         c->ClearSelObjs();
-        EDList[0].Clear(), EMList[0].Clear(), FreePtsList[0].Clear(), ModifyEventList[0].Clear();
+        for (TEventDetail *d : EDList[0])
+            d->Deleted = true;
         TEventDetail *s = Stroke({{400, 300}, {500, 350}, {600, 400}});
         s->Angle = angle;
+        c->DrawBS();
         const TMyRect bound = s->BoundRF;
         const std::vector<TMyPoint> points = PointsOf(s);
         Press({500, 350});
@@ -156,6 +159,7 @@ TEST_F(SelectDrag, CornerResizeMovesOnlyTheDraggedSidesAndAnUnmovedCornerNothing
     // Upright: dragging the bottom-right corner by (40, 20) moves only the right and bottom sides.
     TEventDetail *s = EDList[0].Last();
     s->Angle = 0;
+    c->DrawBS();
     c->ClearSelObjs();
     Press({500, 350});
     Release({500, 350});
@@ -235,6 +239,7 @@ TEST_F(SelectDrag, PointerAngleSnapsNearTheQuarters)
 TEST_F(SelectDrag, RotationIsAbsoluteFromTheReleasePointAndTheDeadZoneKeepsIt)
 {
     TEventDetail *r = Add(ekFillRect, {400, 300, 200, 100}, 0, 30);
+    c->DrawBS();
     Press({500, 350});
     Release({500, 350});
     // The rotate circle: (500, 275) turned by 30 degrees about (500, 350).
@@ -309,6 +314,7 @@ TEST_F(SelectDrag, ResetGivesBackTheInitialFieldsAndIsRecorded)
 {
     TEventDetail *line = Add(ekLine, {300, 300, 100, 50});
     TEventDetail *s = Stroke({{100, 100}, {150, 120}, {200, 100}});
+    c->DrawBS();
     const TEventDetail lineStart = *line;
     const std::vector<TMyPoint> strokeStart = PointsOf(s);
     Press({350, 325});
@@ -347,7 +353,8 @@ TEST_F(SelectDrag, BoardEqualsRedrawAfterEveryEditAtBothZooms)
             Zoom(2);
         }
         for (int slot = 0; slot < SlotCount; ++slot)
-            EDList[size_t(slot)].Clear(), EMList[size_t(slot)].Clear(), FreePtsList[size_t(slot)].Clear();
+            for (TEventDetail *d : EDList[size_t(slot)])
+                d->Deleted = true;
         Stroke({{200, 200}, {240, 230}, {280, 200}, {320, 240}});
         Add(ekEArrow, {400, 200, 120, 80});
         Add(ekEllipse, {200, 350, 150, 90}, 3, 20);

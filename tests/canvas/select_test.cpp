@@ -110,8 +110,16 @@ TEST_F(Select, AreaSelectsAndErasesByTheKindsRules)
     // The right and bottom edges are outside the area.
     c->ApplyAreaRect({50, 450}, {100, 500}, true);
     EXPECT_TRUE(SelEMList.IsEmpty());
+    UndoList = {objs[2], objs[0], objs[2]};
+    RedoList = {objs[2]};
+    const int markers = Markers();
     c->ApplyAreaRect({250, 510}, {240, 490}, false);  // corners in any order
     EXPECT_TRUE(stroke->Deleted);
+    EXPECT_EQ(UndoList, (std::vector<TEventMaster *>{objs[0], objs[2]}));
+    EXPECT_TRUE(RedoList.empty());
+    EXPECT_EQ(Markers(), markers + 1);  // erasing records the page
+    c->ApplyAreaRect({900, 700}, {950, 750}, false);
+    EXPECT_EQ(Markers(), markers + 1);  // nothing erased, nothing recorded
 }
 
 TEST_F(Select, AreaOverTwoGroupMembersSelectsEachVisibleMemberOnce)
