@@ -149,10 +149,11 @@ TEST_F(EditSnapshot, MarkerAndOneRecordPerVisibleObjectInPaintOrder)
     EXPECT_EQ(c->MemBMP, board);
 }
 
-TEST_F(EditSnapshot, PageWithEveryObjectDeletedGivesAMarkerAlone)
+TEST_F(EditSnapshot, PageWithoutVisibleObjectsGivesAMarkerAlone)
 {
     FindEventDetail(Add(0, ekRect, 100, 100))->Deleted = true;
     FindEventDetail(Add(3, ekLine, 200, 100))->Deleted = true;
+    Add(4, ekRect, 300, 300)->TouchIndex = 200;  // names no slot: no detail to record
     MediaPos = -1;
     c->RecordEditSnapshot(ekDelAll);
     const TEventMaster &marker = *EMList[0].Last();

@@ -173,6 +173,8 @@ TEST_F(Figures, EachKindInksItsPixelsAndRecordsOneMasterAndDetailOnTheMouseAndOn
             c->PrepareNew({});
             Use(kind);
             MediaPos = 2.5;
+            c->btnUndo->setEnabled(false);
+            c->btnUndoLR->setEnabled(false);
             const QImage before = c->MemBMP.copy();
             const int slot = touch ? 3 : 0;
             if (touch) {
@@ -206,8 +208,10 @@ TEST_F(Figures, EachKindInksItsPixelsAndRecordsOneMasterAndDetailOnTheMouseAndOn
                 EXPECT_TRUE(IsPen(p, Red)) << p.x() << "," << p.y();
             for (const QPoint p : ink.Clear)
                 EXPECT_EQ(c->MemBMP.pixel(p), before.pixel(p)) << p.x() << "," << p.y();
-            // The mouse's figure goes onto the undo stack; a touch figure does not.
+            // The mouse's figure goes onto the undo stack and enables undo; a touch figure does not.
             EXPECT_EQ(UndoList, touch ? std::vector<TEventMaster *>{} : std::vector{EMList[0].Last()});
+            EXPECT_EQ(c->btnUndo->isEnabled(), !touch);
+            EXPECT_EQ(c->btnUndoLR->isEnabled(), !touch);
             if (touch)
                 LetGo();
         }
@@ -253,6 +257,23 @@ TEST_F(Figures, ShortLinesAreDroppedAndEveryOtherReleaseRecordsWhereThePointerWa
         EXPECT_EQ(d.OriginRF, k.Origin);
         EXPECT_EQ(d.BoundRF, k.Origin);
     }
+}
+
+TEST_F(Figures, FullSlotKeepsNothingAndLeavesNoBand)
+{
+    Use(ekFillRect);
+    while (SlotHasRoom(0))
+        NewEventMaster(0, ekNoteChange, 0, "x", 1, 0, 0);
+    c->btnUndo->setEnabled(false);
+    const QImage board = c->MemBMP.copy();
+    const QRect area(50, 50, 300, 250);
+    MouseDrag({{100, 100}, {200, 160}, {300, 250}});
+    EXPECT_EQ(EMList[0].Count(), MaxEventsPerSlot);
+    EXPECT_TRUE(EDList[0].IsEmpty());
+    EXPECT_TRUE(UndoList.empty());
+    EXPECT_FALSE(c->btnUndo->isEnabled());
+    EXPECT_EQ(c->MemBMP, board);
+    EXPECT_EQ(Differing(Shown(area), Rgb(board.copy(area))), 0);
 }
 
 TEST_F(Figures, TransparentFigureRecordsAlphaAndAWiderPenOutsideTheFloatingLayout)
