@@ -764,7 +764,6 @@ private:
     void MoveUndoTop(std::vector<TEventMaster *> &From, std::vector<TEventMaster *> &To, bool Hide);
     void AddErasePoint(TMouseBtn Action, int X, int Y);
     int EraseWhere(const std::function<bool(const TEventDetail &)> &Take);
-    QRect SelectionArea();
     TEventMaster *PasteCopy(const TEventMaster &C, int Off);
     int TopOfPage() const;
     int BottomOfPage() const;

@@ -67,14 +67,6 @@ void TfrmCanvas::mnuPopupPopup()
     TouchDrawing[0] = false;
 }
 
-QRect TfrmCanvas::SelectionArea()
-{
-    QRect area;
-    for (const TSelEMInfo *s : SelEMList)
-        area |= ObjectArea(s->EM);
-    return area;
-}
-
 void TfrmCanvas::CopySelection(bool Cut)
 {
     if (SelEMList.IsEmpty())
@@ -96,7 +88,7 @@ void TfrmCanvas::CopySelection(bool Cut)
 
 void TfrmCanvas::mnuCutClick()
 {
-    const QRect area = SelectionArea();
+    const QRegion area = SelectionArea();
     const bool any = !SelEMList.IsEmpty();
     CopySelection(true);
     if (!any)
@@ -183,7 +175,7 @@ void TfrmCanvas::mnuGroupClick()
     for (const TSelEMInfo *s : SelEMList)
         s->EM->Group = g;
     const std::vector<TEventMaster *> members = SelectedInSlot0();
-    const QRect area = SelectionArea();
+    const QRegion area = SelectionArea();
     if (!members.empty()) {
         const TEventMaster *R = members.back();
         for (size_t i = members.size() - 1; i-- > 0;) {
