@@ -125,6 +125,7 @@ void TfrmCanvas::BuildMenus()
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
     BuildMenu<TfrmCanvas>(mnuPopup, *this, kPopupMenu, true);
     ConnectSelectionMenus();
+    ConnectClipboardMenus();
 }
 
 void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu, "Popup"); }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <array>
 #include <functional>
+#include <unordered_set>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -624,6 +625,56 @@ public:
     // Loaded geometry to the board at 100 % (BoardRect).
     void RescaleLoadedObjects();
 
+    // --- undo and redo (canvas_undo.cpp) ---
+    // Take back / bring back the top of UndoList / RedoList by hiding / showing
+    // its object; nothing while a slot draws. The six buttons end matching the stacks.
+    void btnUndoClick();
+    void btnRedoClick();
+    void UpdateUndoButtons();
+    void UndoRedoClear();
+    // Free every object of the slot lists and the selection; the clipboard.
+    void ClearDrawObj();
+    void ClearCopyObjs();
+    // MemBMP pixels of EM's object on the current page (empty elsewhere), and
+    // the redraw of an area from the model, shown at once.
+    QRect ObjectArea(const TEventMaster *M);
+    void RedrawArea(const QRect &Area);
+    void RedrawObjectArea(const TEventMaster *M);
+    void DropFromSelection(const TEventMaster *M);
+
+    // --- free eraser (canvas_eraser.cpp) ---
+    // Slot 0's mouse; X, Y board pixels. The square is EraserSizeInUse, cut to 1..1000.
+    void FreeEraserDown(int X, int Y, TEventKind Kind, int Slot);
+    void FreeEraserMove(int X, int Y, TEventKind Kind, int Slot);
+    void FreeEraserUp(int X, int Y, TEventKind Kind, int Slot);
+    // Appends (once each) the visible objects of the page, images aside, whose
+    // drawn ink one of the squares (board pixels) covers.
+    void CollectObjectsUnderEraser(const std::vector<QRect> &Squares, std::vector<TEventMaster *> &List);
+    static int EraserSquareSize();
+
+    // --- erasing objects (canvas_erase.cpp) ---
+    // Hide every erasable object (ekFree .. ekEArrow) of the page; only those
+    // whose start point msP lies in destR (a user's zone).
+    void EraseAll();
+    void EraseAll(const QRect &destR);
+    // The selection eraser's press at DownPoints[0].
+    void EraseObjectAtPoint();
+    void mnuDeleteClick();
+    void RemoveFromUndoStacks(const TEventMaster *M);
+
+    // --- clipboard, groups and stacking order (canvas_clipboard.cpp) ---
+    void mnuPopupPopup();
+    void CopySelection(bool Cut);
+    void mnuCutClick();
+    void mnuCopyClick();
+    void mnuPasteClick();
+    void mnuGroupClick();
+    void mnuUngroupClick();
+    void mnuBtFClick();
+    void mnuBFClick();
+    void mnuSBClick();
+    void mnuStBClick();
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -774,6 +825,21 @@ private:
     bool archiveBusy_ = false;
     std::unique_ptr<scrivo::TPeriodicTimer> mediaTimer_;
     bool recClockShown_ = false;
+    // undo, eraser and clipboard (canvas_undo.cpp, canvas_eraser.cpp, canvas_clipboard.cpp)
+    void ConnectUndoButtons();
+    void ConnectClipboardMenus();
+    void MoveUndoTop(std::vector<TEventMaster *> &From, std::vector<TEventMaster *> &To, bool Hide);
+    void AddErasePoint(TMouseBtn Action, int X, int Y);
+    int EraseWhere(const std::function<bool(const TEventDetail &)> &Take);
+    TEventMaster *PasteCopy(const TEventMaster &C, int Off);
+    int TopOfPage() const;
+    int BottomOfPage() const;
+    void FinishRestack();
+    TEventMaster *eraserMaster_ = nullptr;  // the free-eraser stroke under way, if recorded
+    TPoint eraserLast_;                     // where its last step ended
+    std::unordered_set<uint16_t> eraserTied_;  // detail EventIDs it is tied to
+    std::vector<QRectF> eraserReach_;          // the ink's reach of each object of the page
+    QSize eraserReachSize_;
 };
 
 extern TfrmCanvas *frmCanvas;

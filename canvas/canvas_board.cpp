@@ -272,5 +272,6 @@ void TfrmCanvas::ClearList()
     CacheNoteList.clear();
     pageImages_.clear();
     StrDataList.clear();
+    UpdateUndoButtons();
 }
 

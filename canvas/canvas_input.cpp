@@ -228,6 +228,10 @@ void TfrmCanvas::MouseToolDown(int X, int Y)
     } else if (k == ekImage) {
         if (AddImageFile(X, Y, strClipArt))
             RefreshRect(MemBMP.rect());
+    } else if (k == ekSelEraser) {
+        EraseObjectAtPoint();
+    } else if (k == ekFreeEraser) {
+        FreeEraserDown(X, Y, k, 0);
     }
 }
 
@@ -255,6 +259,8 @@ void TfrmCanvas::pbMouseMove(TShiftState Shift, int X, int Y)
         MoveAllStep(X, Y, false);
     } else if (k == ekAreaEraser || k == ekZoomRect) {
         AddRect_Move(X, Y);
+    } else if (k == ekFreeEraser) {
+        FreeEraserMove(X, Y, k, 0);
     }
 }
 
@@ -306,6 +312,13 @@ void TfrmCanvas::MouseToolUp(int X, int Y)
         SelectUp(X, Y);
     } else if (k == ekMoveAll) {
         MoveAllStep(X, Y, true);
+    } else if (k == ekFreeEraser) {
+        const int masters = EMList[0].Count();
+        FreeEraserUp(X, Y, k, 0);
+        PushUndoIfRecorded(masters - 1);
+    } else if (k == ekAreaEraser) {
+        pb->update();  // the band goes
+        ApplyAreaRect(DownPoints[0], LastPoints[0], false);
     }
 }
 

@@ -121,6 +121,7 @@ void TfrmCanvas::FirstShowSteps()
     CreateForm(frmFloatMain);
     ConnectDocumentMenus(*frmFloatMain);
     ConnectRecordRing();
+    ConnectUndoButtons();
 
     frmFloatMain->mnuGesture->setChecked(Info.GestureMode);
     mnuGesture->setChecked(false);

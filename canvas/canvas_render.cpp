@@ -19,6 +19,9 @@ using scrivo::RoundHalfEven;
 
 namespace {
 
+constexpr int MaxEraseSide = 1 << 16;   // erase squares from files are cut to this side
+constexpr int MaxErasePoint = 1 << 20;  // farther erase points are left out
+
 QString PageBase(const QString &file)
 {
     const int dot = file.lastIndexOf(QLatin1Char('.'));
@@ -347,23 +350,34 @@ void TfrmCanvas::ErasedAreas(TEventDetail &ED, const QImage &Bmp, const QRect &w
         r->Height = std::max<uint16_t>(r->Height, 1);
     }
     const auto mapX = [&ED](double a) {
-        return RoundHalfEven((a - ED.OriginRF.X) * ED.BoundRF.Width / ED.OriginRF.Width + ED.BoundRF.X);
+        return (a - ED.OriginRF.X) * ED.BoundRF.Width / ED.OriginRF.Width + ED.BoundRF.X;
     };
     const auto mapY = [&ED](double a) {
-        return RoundHalfEven((a - ED.OriginRF.Y) * ED.BoundRF.Height / ED.OriginRF.Height + ED.BoundRF.Y);
+        return (a - ED.OriginRF.Y) * ED.BoundRF.Height / ED.OriginRF.Height + ED.BoundRF.Y;
     };
     const int W = Bmp.width(), H = Bmp.height();
     const TRectF cur = ScaleRectToScreen(W, H, ED.BoundRF, ED.NoteWidth, ED.NoteHeight);
     const TPoint centre{work.width() / 2, work.height() / 2};
+    const QRect local(0, 0, work.width(), work.height());
     for (const TEventDetailSub *S : subs) {
         if (S->EventID != ED.EventID)
             continue;
         const TEventDetail *eraser = FindErasedDetail(S);
         if (!eraser || eraser->Deleted)
             continue;
+        // The track is in board pixels of the moment of erasing (the eraser's
+        // NoteWidth x NoteHeight): into this object's note space, then onto Bmp.
+        const double toNoteX = eraser->NoteWidth > 0 ? double(ED.NoteWidth) / eraser->NoteWidth : 1.0;
+        const double toNoteY = eraser->NoteHeight > 0 ? double(ED.NoteHeight) / eraser->NoteHeight : 1.0;
+        const double toBmpX = ED.NoteWidth > 0 ? double(W) / ED.NoteWidth : 1.0;
+        const double toBmpY = ED.NoteHeight > 0 ? double(H) / ED.NoteHeight : 1.0;
         const TRectF then = ScaleRectToScreen(W, H, S->BoundRF, ED.NoteWidth, ED.NoteHeight);
-        const int ew = RoundHalfEven(double(S->Size) * ED.BoundRF.Width / ED.OriginRF.Width);
-        const int eh = RoundHalfEven(double(S->Size) * ED.BoundRF.Height / ED.OriginRF.Height);
+        const int ew = std::clamp(RoundHalfEven(S->Size * toNoteX * toBmpX * ED.BoundRF.Width / ED.OriginRF.Width), 0,
+                                  MaxEraseSide);
+        const int eh = std::clamp(RoundHalfEven(S->Size * toNoteY * toBmpY * ED.BoundRF.Height / ED.OriginRF.Height), 0,
+                                  MaxEraseSide);
+        const int shiftX = RoundHalfEven(mapX(RoundHalfEven(cur.X)) - mapX(RoundHalfEven(then.X)) - mapX(work.left()));
+        const int shiftY = RoundHalfEven(mapY(RoundHalfEven(cur.Y)) - mapY(RoundHalfEven(then.Y)) - mapY(work.top()));
         bool chain = false;
         TPoint last{};
         for (const TErasePoints *P : points) {
@@ -371,13 +385,22 @@ void TfrmCanvas::ErasedAreas(TEventDetail &ED, const QImage &Bmp, const QRect &w
                 chain = false;
                 continue;
             }
-            const TPoint q = ScalePointToScreen(W, H, TPoint{mapX(P->oP.X), mapY(P->oP.Y)}, ED.NoteWidth,
-                                                ED.NoteHeight);
-            TPoint at{mapX(RoundHalfEven(cur.X)) + q.X - mapX(RoundHalfEven(then.X)) - mapX(work.left()),
-                      mapY(RoundHalfEven(cur.Y)) + q.Y - mapY(RoundHalfEven(then.Y)) - mapY(work.top())};
+            const int qx = RoundHalfEven(mapX(P->oP.X * toNoteX) * toBmpX);
+            const int qy = RoundHalfEven(mapY(P->oP.Y * toNoteY) * toBmpY);
+            TPoint at{qx + shiftX, qy + shiftY};
             at = RotatePoint(at, centre, ED.Angle - S->Angle);
-            if (chain)
-                EraseWalk(last, at, ew, eh, [&](QRect r) { out.push_back(r.translated(work.topLeft())); });
+            if (std::abs(at.X) > MaxErasePoint || std::abs(at.Y) > MaxErasePoint) {
+                chain = false;  // a point from a damaged file: no walk to or from it
+                continue;
+            }
+            const QRect reach = QRect(QPoint(std::min(last.X, at.X), std::min(last.Y, at.Y)),
+                                      QPoint(std::max(last.X, at.X), std::max(last.Y, at.Y)))
+                                    .adjusted(-ew, -eh, ew, eh);
+            if (chain && reach.intersects(local))
+                EraseWalk(last, at, ew, eh, [&](QRect r) {
+                    if (r.intersects(local))
+                        out.push_back(r.translated(work.topLeft()));
+                });
             last = at;
             chain = true;
         }

@@ -370,9 +370,14 @@ void TfrmCanvas::ChangeEraser(int Kind)
     if (Kind == 1) {
         if (!Info.ConfirmAllEraser || DisplayMsg(LangText("Messages", 121), 32, 4) == 6)
             EraseWholePage();
+        UndoRedoClear();
     } else if (Kind == 2 || Kind == 3) {
         RefreshRect(MemBMP.rect());
         SetEventKind(Kind == 2 ? ekSelEraser : ekAreaEraser);
+    } else if (Kind >= 4 && Kind <= 6) {
+        // The eraser ring's size buttons choose the free eraser of that size.
+        EraserSizeInUse = 10 * (Kind - 3);
+        SetEventKind(ekFreeEraser);
     }
     RefreshButtonHints();
 }
@@ -386,7 +391,8 @@ void TfrmCanvas::EraseWholePage()
                     QStringLiteral("ERASERALL_Down"));
     SetButtonImages(btnEraserLR, QStringLiteral("ERASERALL"), QStringLiteral("ERASERALL_Over"), QString(),
                     QStringLiteral("ERASERALL_Down"));
-    RefreshRect(MemBMP.rect());
+    EraseAll();
+    RecordEditSnapshot(ekDelAll);
     if (IsFigureKind(before))
         SetEventKind(before);
     else if (btnFigure->Tag != 0)

@@ -303,11 +303,12 @@ TEST_F(ToolState, PenKindAndEraserEdgeCases)
     EXPECT_EQ(c->btnFigure->Tag, 0);
     EXPECT_EQ(c->btnFigureLR->Tag, 0);
 
-    // An eraser size only marks the eraser buttons; the next tool shows it.
+    // An eraser size chooses the free eraser of that size; the eraser buttons keep showing it.
     c->ChangeEraser(5);
-    EXPECT_EQ(c->EventKind(), ekSmartFigure);
+    EXPECT_EQ(c->EventKind(), ekFreeEraser);
+    EXPECT_EQ(EraserSizeInUse, 20);
     EXPECT_EQ(c->btnEraser->Tag, 5);
-    EXPECT_FALSE(Shows(c->btnEraser, "ERASER20", "ERASER20_Over", "ERASER20_Down"));
+    EXPECT_TRUE(Shows(c->btnEraser, "ERASER20", "ERASER20_Over", "ERASER20_Down"));
     c->ChangePenKind(2);
     EXPECT_TRUE(Shows(c->btnEraser, "ERASER20", "ERASER20_Over", "ERASER20_Down"));
     EXPECT_TRUE(Shows(c->btnEraserLR, "ERASER20", "ERASER20_Over", "ERASER20_Down"));
