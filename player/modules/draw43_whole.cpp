@@ -185,6 +185,15 @@ QRect ModifiedBox(const QRectF &bound, float angle)
 }
 
 // The squares area erasers cut out of the object, in the temporary bitmap.
+// An erasure that was taken back on the board left its eraser's detail deleted.
+bool EraserUndone(const std::vector<TEventDetail> &details, uint16_t eraseId)
+{
+    for (const TEventDetail &D : details)
+        if (D.EventID == eraseId)
+            return D.Deleted;
+    return false;
+}
+
 std::vector<QRect> ErasedSquares(const TModule43 &m, const TEventDetail &ED, const TModifyEvent &ME, int touch,
                                  QSize target, QPoint origin, QPointF centre)
 {
@@ -194,7 +203,7 @@ std::vector<QRect> ErasedSquares(const TModule43 &m, const TEventDetail &ED, con
     const double sy = O.Height > 0 ? double(ME.BoundRF.Height) / O.Height : 1.0;
     for (const TEventDetailSub &S : m.Touches43[size_t(touch)].EDSubList43) {
         const TEventDetailSub *sub = &S;
-        if (sub->EventID != ED.EventID)
+        if (sub->EventID != ED.EventID || EraserUndone(m.Touches43[size_t(touch)].EDList43, sub->EraseID))
             continue;
         const int w = SafeWidth(sub->Size * sx), h = SafeWidth(sub->Size * sy);
         const float turn = ME.Angle - sub->Angle;

@@ -294,6 +294,18 @@ TEST(Draw43Test, ModificationDrawsTheObjectAtItsNewPlaceWithoutTheErasedParts)
     player::RenderModified43(c.M, page, player::ekFree, penDetail, same, c.M.Touches43[0].EMList43[size_t(pen)]);
     EXPECT_EQ(CountDiffering(page.copy(145, 80, 11, 100), Qt::white), 0) << "erased column";
     EXPECT_GT(CountDiffering(page.copy(60, 80, 60, 100), Qt::white), 100) << "rest of the stroke";
+
+    // Once the erasure is taken back (its eraser's detail deleted) the column is inked again.
+    bool undone = false;
+    for (const player::TEventDetailSub &sub : c.M.Touches43[0].EDSubList43)
+        if (sub.EventID == penDetail.EventID)
+            for (player::TEventDetail &d : c.M.Touches43[0].EDList43)
+                if (d.EventID == sub.EraseID)
+                    undone = d.Deleted = true;
+    ASSERT_TRUE(undone);
+    page = Blank({400, 300});
+    player::RenderModified43(c.M, page, player::ekFree, penDetail, same, c.M.Touches43[0].EMList43[size_t(pen)]);
+    EXPECT_GT(CountDiffering(page.copy(145, 80, 11, 100), Qt::white), 0) << "column after the erasure was undone";
 }
 
 }  // namespace
