@@ -13,6 +13,7 @@
 
 #include "player/modules/module43.h"
 #include "player/modules/playback_state.h"
+#include "tests/fixtures/quiet_host.h"
 
 namespace player {
 namespace {
@@ -23,34 +24,13 @@ constexpr int kNotes = 20;
 constexpr int kPoints = 12;
 constexpr int kNoteW = 1024, kNoteH = 768;
 
-class TBenchHost : public TPlaybackHost {
+class TBenchHost : public TQuietHost {
 public:
     void ResizeMemBmp(int W, int H, uint32_t) override
     {
         NoteBmp = QImage(W, H, QImage::Format_ARGB32_Premultiplied);
         NoteBmp.fill(Qt::white);
     }
-    void CreateSmoothObject() override {}
-    void ResizeCanvasBmp(bool) override {}
-    void RefreshRect(const QRect &) override {}
-    void InvalidateDrawingRect() override {}
-    void DrawLogo(QImage &) override {}
-    int CurrNote() const override { return 0; }
-    void SetCurrNote(int) override {}
-    void SetNoteIndex() override {}
-    void FocusNotes() override {}
-    void GetNoteTime(int, QString &) override {}
-    void LoadMediaFile() override {}
-    void LoadBookmark() override {}
-    void btnStopClick() override {}
-    double MediaPosition() const override { return Now; }
-    void SetTrackerValue(double) override {}
-    void ShowMainWindow() override {}
-    void ProcessMessages() override {}
-    QString MediaPosToTimeStr(double) const override { return {}; }
-    bool SaveBitmap32ToJpeg(const QImage &, const QString &) override { return true; }
-    void ClearNoteCache() override {}
-    double Now = 0;
 };
 
 struct TLesson {

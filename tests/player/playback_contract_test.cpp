@@ -5,34 +5,13 @@
 #include "player/modules/module43.h"
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
+#include "tests/fixtures/quiet_host.h"
 
 namespace player {
 namespace {
 
 // A host that records nothing: the contract calls must compile against it.
-struct TNullHost : TPlaybackHost {
-    void ResizeMemBmp(int, int, uint32_t) override {}
-    void CreateSmoothObject() override {}
-    void ResizeCanvasBmp(bool) override {}
-    void RefreshRect(const QRect &) override {}
-    void InvalidateDrawingRect() override {}
-    void DrawLogo(QImage &) override {}
-    int CurrNote() const override { return 0; }
-    void SetCurrNote(int) override {}
-    void SetNoteIndex() override {}
-    void FocusNotes() override {}
-    void GetNoteTime(int, QString &) override {}
-    void LoadMediaFile() override {}
-    void LoadBookmark() override {}
-    void btnStopClick() override {}
-    double MediaPosition() const override { return 0; }
-    void SetTrackerValue(double) override {}
-    void ShowMainWindow() override {}
-    void ProcessMessages() override {}
-    QString MediaPosToTimeStr(double) const override { return {}; }
-    bool SaveBitmap32ToJpeg(const QImage &, const QString &) override { return true; }
-    void ClearNoteCache() override {}
-};
+using TNullHost = TQuietHost;
 
 TEST(PlaybackContract, OnlyTheFormat43VersionGetsAModuleForNow)
 {

@@ -11,43 +11,23 @@
 #include "player/modules/module43.h"
 #include "player/modules/playback_state.h"
 #include "tests/fixtures/contents43_fixtures.h"
+#include "tests/fixtures/quiet_host.h"
 
 namespace m43test {
 
 // The "screen" is what the paint box showing the note would show.
-class THost : public player::TPlaybackHost {
+class THost : public TQuietHost {
 public:
-    void ResizeMemBmp(int, int, uint32_t) override {}
-    void CreateSmoothObject() override {}
-    void ResizeCanvasBmp(bool) override {}
-    void RefreshRect(const QRect &) override {}
-    void InvalidateDrawingRect() override {}
-    void DrawLogo(QImage &) override {}
-    int CurrNote() const override { return 0; }
-    void SetCurrNote(int) override {}
-    void SetNoteIndex() override {}
-    void FocusNotes() override {}
-    void GetNoteTime(int, QString &) override {}
-    void LoadMediaFile() override {}
-    void LoadBookmark() override {}
-    void btnStopClick() override {}
-    double MediaPosition() const override { return Now; }
-    void SetTrackerValue(double) override {}
-    void ShowMainWindow() override {}
-    void ProcessMessages() override {}
-    QString MediaPosToTimeStr(double) const override { return {}; }
     bool SaveBitmap32ToJpeg(const QImage &bmp, const QString &path) override
     {
         return bmp.convertToFormat(QImage::Format_RGB32).save(path, "JPG", 90);
     }
-    void ClearNoteCache() override {}
     QImage *NoteScreen() override { return ScreenShown ? &Screen : nullptr; }
     void ScreenChanged(const QRect &r) override { Changed = Changed.united(r); }
 
     QImage Screen;
     bool ScreenShown = true;
     QRect Changed;
-    double Now = 0;
 };
 
 // The shared bitmaps made afresh (white): a page of page size shown in a
