@@ -111,16 +111,20 @@ TEST_F(Capture, ThreeSecondSoundRecordingIsAWmaFileOfThreeSeconds)
     // A little past three seconds: the file ends on a whole sound frame, which
     // may fall a few milliseconds short of the moment the recording stopped.
     RecordUntil(cap, 3 * Second + Second / 20);
+    // On a busy machine the wait sees the position late: the file must last
+    // as long as the recording ran when it was stopped.
+    const double stoppedAt = double(cap.GetPosition()) / Second;
+    ASSERT_LT(stoppedAt, 3.9);
     EXPECT_TRUE(cap.StopCapture()) << cap.LastError().toStdString();
     EXPECT_EQ(cap.VideoCapState, vcStop);
 
     QString error;
     const auto info = ProbeMediaFile(cap.FileName, &error);
     ASSERT_TRUE(info) << error.toStdString();
-    EXPECT_NEAR(double(info->Duration100ns) / Second, 3.0, 0.1);
+    EXPECT_NEAR(double(info->Duration100ns) / Second, stoppedAt, 0.1);
     EXPECT_TRUE(info->AudioCodec.contains("Windows Media Audio")) << info->AudioCodec.toStdString();
     EXPECT_TRUE(info->VideoCodec.isEmpty());
-    EXPECT_NEAR(GetRecordedDuration(0, 1) / Second, 3.0, 0.1);
+    EXPECT_NEAR(GetRecordedDuration(0, 1) / Second, stoppedAt, 0.1);
     EXPECT_EQ(GetRecordedDuration(0, 3), 0);
     EXPECT_EQ(GetRecordedDuration(0, 2), 0);  // no video recorded
 
