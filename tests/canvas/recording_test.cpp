@@ -3,8 +3,6 @@
 // sources that fail, a close that drops the recording, and a contents save
 // that fails. Every archive is opened again and its media read back, the
 // camera's through GStreamer's own ASF demuxer.
-#include <gst/gst.h>
-
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -24,6 +22,7 @@
 #include "foundation/texts.h"
 #include "platform/media/media_probe.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/common/asf_frames.h"
 #include "toolwindows/preview_video.h"
 
 namespace {
@@ -66,53 +65,6 @@ private:
 };
 
 QString Msg(int key) { return LangText("Messages", key); }
-
-struct TDemuxCount {
-    int VideoFrames = 0;
-    int AudioBuffers = 0;
-};
-
-GstPadProbeReturn CountBuffer(GstPad *, GstPadProbeInfo *, gpointer n)
-{
-    ++*static_cast<int *>(n);
-    return GST_PAD_PROBE_OK;
-}
-
-// Plays the file through asfdemux alone, counting what reaches each stream's end.
-TDemuxCount Demux(const QString &file)
-{
-    TDemuxCount c;
-    gst_init(nullptr, nullptr);
-    GError *err = nullptr;
-    GstElement *pipe = gst_parse_launch("filesrc name=f ! asfdemux name=d "
-                                        "d. ! video/x-wmv ! queue ! fakesink name=v sync=false "
-                                        "d. ! audio/x-wma ! queue ! fakesink name=a sync=false",
-                                        &err);
-    g_clear_error(&err);
-    if (!pipe)
-        return c;
-    GstElement *src = gst_bin_get_by_name(GST_BIN(pipe), "f");
-    g_object_set(src, "location", file.toUtf8().constData(), nullptr);
-    gst_object_unref(src);
-    for (auto [name, counter] : {std::pair{"v", &c.VideoFrames}, std::pair{"a", &c.AudioBuffers}}) {
-        GstElement *sink = gst_bin_get_by_name(GST_BIN(pipe), name);
-        GstPad *pad = gst_element_get_static_pad(sink, "sink");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, CountBuffer, counter, nullptr);
-        gst_object_unref(pad);
-        gst_object_unref(sink);
-    }
-    gst_element_set_state(pipe, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipe);
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    EXPECT_TRUE(msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS);
-    if (msg)
-        gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(pipe, GST_STATE_NULL);
-    gst_object_unref(pipe);
-    return c;
-}
 
 class Recording : public ::testing::Test {
 protected:
@@ -317,7 +269,7 @@ TEST_F(Recording, CameraRecordingShowsItsPreviewAndWritesBothStreams)
     EXPECT_FALSE(info->AudioCodec.isEmpty());
     const double seconds = double(info->Duration100ns) * 1e-7;
     EXPECT_NEAR(seconds, 3.0, 0.2);
-    const TDemuxCount n = Demux(opened + "$Video.wmv");
+    const testenv::TDemuxCount n = testenv::CountAsfFrames(opened + "$Video.wmv");
     EXPECT_NEAR(n.VideoFrames, 15 * seconds, 15);  // the profile's 15 frames a second, one second either way
     EXPECT_GT(n.AudioBuffers, 10);
     const QByteArray header = FileBytes(opened + "VCN.dat");

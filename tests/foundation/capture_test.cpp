@@ -3,8 +3,6 @@
 // file is read back with the discoverer and GStreamer's own ASF demuxer.
 #include <gtest/gtest.h>
 
-#include <gst/gst.h>
-
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -14,6 +12,7 @@
 #include "foundation/types.h"
 #include "platform/form.h"
 #include "platform/media/media_probe.h"
+#include "tests/common/asf_frames.h"
 #include "tests/common/test_env.h"
 
 using scrivo::media::ProbeMediaFile;
@@ -49,54 +48,6 @@ protected:
     }
     QTemporaryDir dir;
 };
-
-struct TDemuxCount {
-    int VideoFrames = 0;
-    int AudioBuffers = 0;
-};
-
-GstPadProbeReturn CountBuffer(GstPad *, GstPadProbeInfo *, gpointer n)
-{
-    ++*static_cast<int *>(n);
-    return GST_PAD_PROBE_OK;
-}
-
-// Plays the file through asfdemux alone, as fast as it goes, counting what
-// reaches each stream's end.
-TDemuxCount Demux(const QString &file)
-{
-    TDemuxCount c;
-    const QString desc = QStringLiteral("filesrc name=f ! asfdemux name=d "
-                                        "d. ! video/x-wmv ! queue ! fakesink name=v sync=false "
-                                        "d. ! audio/x-wma ! queue ! fakesink name=a sync=false");
-    GError *err = nullptr;
-    GstElement *pipe = gst_parse_launch(desc.toUtf8().constData(), &err);
-    EXPECT_TRUE(pipe && !err);
-    g_clear_error(&err);
-    if (!pipe)
-        return c;
-    GstElement *src = gst_bin_get_by_name(GST_BIN(pipe), "f");
-    g_object_set(src, "location", file.toUtf8().constData(), nullptr);
-    gst_object_unref(src);
-    for (auto [name, counter] : {std::pair{"v", &c.VideoFrames}, std::pair{"a", &c.AudioBuffers}}) {
-        GstElement *sink = gst_bin_get_by_name(GST_BIN(pipe), name);
-        GstPad *pad = gst_element_get_static_pad(sink, "sink");
-        gst_pad_add_probe(pad, GST_PAD_PROBE_TYPE_BUFFER, CountBuffer, counter, nullptr);
-        gst_object_unref(pad);
-        gst_object_unref(sink);
-    }
-    gst_element_set_state(pipe, GST_STATE_PLAYING);
-    GstBus *bus = gst_element_get_bus(pipe);
-    GstMessage *msg = gst_bus_timed_pop_filtered(bus, 20 * GST_SECOND,
-                                                 GstMessageType(GST_MESSAGE_EOS | GST_MESSAGE_ERROR));
-    EXPECT_TRUE(msg && GST_MESSAGE_TYPE(msg) == GST_MESSAGE_EOS);
-    if (msg)
-        gst_message_unref(msg);
-    gst_object_unref(bus);
-    gst_element_set_state(pipe, GST_STATE_NULL);
-    gst_object_unref(pipe);
-    return c;
-}
 
 TEST_F(Capture, ThreeSecondSoundRecordingIsAWmaFileOfThreeSeconds)
 {
@@ -168,7 +119,7 @@ TEST_F(Capture, CameraRecordingHasBothStreamsAndEveryFrameThroughTheDemuxer)
     EXPECT_FALSE(info->AudioCodec.isEmpty());
     EXPECT_EQ(info->VideoWidth, 320);
     EXPECT_EQ(info->VideoHeight, 240);
-    const TDemuxCount n = Demux(cap.FileName);
+    const testenv::TDemuxCount n = testenv::CountAsfFrames(cap.FileName);
     EXPECT_NEAR(n.VideoFrames, 45, 15);  // 3 s at the profile's 15 frames a second, +/- 1 s
     EXPECT_GT(n.AudioBuffers, 10);
 
