@@ -315,6 +315,25 @@ struct TScale {
     }
 };
 
+// Files keep no corners: a detail whose four mRPts are all zero gets the
+// corners of BoundRF (top-left, top-right, bottom-right, bottom-left) turned by
+// Angle about the rectangle's middle, as a move or a turn leaves them.
+void RebuildCorners(TEventDetail &d)
+{
+    for (const TPointF &p : d.mRPts)
+        if (p != TPointF{})
+            return;
+    const TMyRect &b = d.BoundRF;
+    const double x1 = double(b.X) + b.Width, y1 = double(b.Y) + b.Height;
+    const TPoint c{RoundHalfEven((double(b.X) + x1) / 2), RoundHalfEven((double(b.Y) + y1) / 2)};
+    const std::array<TPoint, 4> corners{TPoint{b.X, b.Y}, TPoint{RoundHalfEven(x1), b.Y},
+                                        TPoint{RoundHalfEven(x1), RoundHalfEven(y1)}, TPoint{b.X, RoundHalfEven(y1)}};
+    for (size_t k = 0; k < corners.size(); ++k) {
+        const TPoint q = RotatePoint(corners[k], c, d.Angle);
+        d.mRPts[k] = {float(q.X), float(q.Y)};
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- writers
@@ -474,6 +493,7 @@ void RescaleLoadedObjects(int boardWidth, int boardHeight)
                       QStringLiteral("detail %1 of slot %2 has no page size: not rescaled").arg(d->EventID).arg(slot));
                 continue;
             }
+            RebuildCorners(*d);
             const TScale s{double(boardWidth) / d->NoteWidth, double(boardHeight) / d->NoteHeight};
             s.Detail(*d);
             if (em->Kind != ekFree && em->Kind != ekBrush)

@@ -68,7 +68,10 @@ bool IsPlainListName(const QString &name);
 // are multiplied and rounded (halves to even), and for ekFree and ekBrush the
 // slot's pen points of the same EventID too. A detail with NoteWidth or
 // NoteHeight 0 is left as it is. Modifications, erase points and detail subs
-// are not rescaled.
+// are not rescaled. Before it is scaled, a detail whose mRPts are all zero, as
+// files leave them, gets the corners of its BoundRF turned by its Angle about
+// the rectangle's middle, so a frame around several objects opened from a file
+// encloses them.
 void RescaleLoadedObjects(int boardWidth, int boardHeight);
 
 }  // namespace scrivo::docstore
