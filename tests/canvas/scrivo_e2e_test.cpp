@@ -9,15 +9,12 @@
 #include <QPixmap>
 #include <QProcess>
 #include <QScreen>
-#include <QThread>
 #include <gtest/gtest.h>
-
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 
 #include "foundation/messages_ids.h"
 #include "platform/ini_file.h"
 #include "platform/single_instance.h"
+#include "tests/canvas/x_input.h"
 #include "tests/common/test_env.h"
 
 namespace {
@@ -164,20 +161,9 @@ TEST_F(ScrivoProgram, MouseDragOnTheFirstPageLeavesInk)
 {
     Start(first);
     ASSERT_TRUE(WaitForBoard()) << TraceLines(first).join('\n').toStdString();
-    Display *dpy = XOpenDisplay(nullptr);
-    ASSERT_NE(dpy, nullptr);
-    const auto to = [dpy](int x, int y) {
-        XTestFakeMotionEvent(dpy, -1, x, y, 0);
-        XFlush(dpy);
-        QThread::msleep(15);
-    };
-    to(200, 400);
-    XTestFakeButtonEvent(dpy, 1, True, 0);
-    for (int x = 210; x <= 700; x += 10)
-        to(x, 400);
-    XTestFakeButtonEvent(dpy, 1, False, 0);
-    XFlush(dpy);
-    XCloseDisplay(dpy);
+    xinput::TXInput mouse;
+    ASSERT_TRUE(mouse.Open());
+    mouse.Drag({200, 400}, {700, 400}, 50);
 
     // The default pen is the first colour of the table: black, one pixel wide.
     const QColor green(30, 91, 73), ink(0, 0, 0);

@@ -6,17 +6,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPixmap>
 #include <QProcess>
-#include <QScreen>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/canvas/x_input.h"
 
-// The X headers come last: their macros clash with Qt's names.
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
 namespace {
@@ -40,51 +36,13 @@ void SaveRectangleProject(const QString &path)
     canvastest::DestroyForms();
 }
 
-QImage Screen() { return QGuiApplication::primaryScreen()->grabWindow(0).toImage(); }
+using xinput::ScreenShot;
 bool IsRed(const QImage &shot, int x, int y)
 {
     const QColor p = QColor::fromRgb(shot.pixel(x, y));
     return p.red() > 180 && p.green() < 90 && p.blue() < 90;
 }
 bool IsWhite(const QImage &shot, int x, int y) { return QColor::fromRgb(shot.pixel(x, y)) == QColor(Qt::white); }
-
-class XInput {
-public:
-    XInput() : dpy_(XOpenDisplay(nullptr)) {}
-    ~XInput()
-    {
-        if (dpy_)
-            XCloseDisplay(dpy_);
-    }
-    XInput(const XInput &) = delete;
-    XInput &operator=(const XInput &) = delete;
-    bool Open() const { return dpy_ != nullptr; }
-    void MoveTo(int x, int y)
-    {
-        XTestFakeMotionEvent(dpy_, -1, x, y, 0);
-        Sync();
-    }
-    void Button(unsigned button, bool down)
-    {
-        XTestFakeButtonEvent(dpy_, button, down ? True : False, 0);
-        Sync();
-    }
-    void Key(KeySym sym)
-    {
-        const KeyCode code = XKeysymToKeycode(dpy_, sym);
-        XTestFakeKeyEvent(dpy_, code, True, 0);
-        XTestFakeKeyEvent(dpy_, code, False, 0);
-        Sync();
-    }
-
-private:
-    void Sync()
-    {
-        XFlush(dpy_);
-        QThread::msleep(20);
-    }
-    Display *dpy_ = nullptr;
-};
 
 TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
 {
@@ -104,11 +62,11 @@ TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
     QImage shot;
     ASSERT_TRUE(WaitFor([&] {
         traced();
-        shot = Screen();
+        shot = ScreenShot();
         return trace.contains("form created: TfrmFloatMain") && IsRed(shot, 400, 375) && IsRed(shot, 500, 300);
     })) << traced().toStdString();
 
-    XInput x;
+    xinput::TXInput x;
     ASSERT_TRUE(x.Open());
     // The context menu at an empty place of the page, its fifth item: "Select all".
     x.MoveTo(900, 650);
@@ -119,7 +77,7 @@ TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
         x.Key(XK_Down);
     x.Key(XK_Return);
     // The frame: a white square on each corner, 5 pixels out.
-    EXPECT_TRUE(WaitFor([&] { return IsWhite(shot = Screen(), 395, 295) && IsWhite(shot, 605, 455); }, 10000))
+    EXPECT_TRUE(WaitFor([&] { return IsWhite(shot = ScreenShot(), 395, 295) && IsWhite(shot, 605, 455); }, 10000))
         << traced().toStdString();
 
     // Drag from inside the rectangle by (200, 100).
@@ -130,7 +88,7 @@ TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
     x.Button(1, false);
     const bool moved = WaitFor(
         [&] {
-            shot = Screen();
+            shot = ScreenShot();
             return IsRed(shot, 600, 475) && IsRed(shot, 700, 400) && !IsRed(shot, 400, 375) && !IsRed(shot, 500, 300)
                 && IsWhite(shot, 595, 395) && IsWhite(shot, 805, 555);
         },
