@@ -229,8 +229,13 @@ TEST_F(ProjectSaveOpen, SavedArchiveHoldsTheMembersAndReopensAsTheSameModelAndPa
     for (int slot = 0; slot < SlotCount; ++slot) {
         for (const TEventMaster *m : EMList[slot])
             masters.push_back(*m), masters.back().Group = {};
-        for (const TEventDetail *d : EDList[slot])
-            details.push_back(*d), details.back().mRPts = {};
+        for (const TEventDetail *d : EDList[slot]) {
+            // Files keep no corners: an opened object, upright here, takes its rectangle's.
+            const TMyRect &b = d->BoundRF;
+            const float x = float(b.X), y = float(b.Y), x1 = float(b.X + b.Width), y1 = float(b.Y + b.Height);
+            details.push_back(*d);
+            details.back().mRPts = {TPointF{x, y}, TPointF{x1, y}, TPointF{x1, y1}, TPointF{x, y1}};
+        }
     }
     const int points = FreePtsList[0].Count() + FreePtsList[3].Count();
     const QStringList notes = NoteList;
