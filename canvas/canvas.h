@@ -892,7 +892,14 @@ private:
     void BrushMoveTablet(int X, int Y, int Slot);
     void SetLastPointPress(int Slot, size_t CountBefore, float Press);
     int BrushReach(int Slot);
+    // The board as it was at a smart-figure press: the live stroke is taken
+    // away by copying its area back, and the figure drawn on top, when that
+    // gives what a redraw of the area gives (else the area is redrawn).
+    void KeepFigureBackdrop();
     void RemoveLiveFigureStroke();
+    bool FigureOnTopIsRedraw() const;
+    void ShowBitmapArea(const QRect &Area);
+    QImage figureBackdrop_;
     void GestureScroll(int Code, int Horz, int Vert);
     // The master each slot's current press began, kept for DeletePrevEvent.
     std::array<const TEventMaster *, SlotCount> pressStroke_{};

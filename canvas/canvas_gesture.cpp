@@ -5,6 +5,7 @@
 // strokes: each gets a direction, scrolls the board while it is zoomed, and a
 // quick swipe to the left or right turns the page at the mouse release,
 // dropping the stroke that press began.
+#include <QPainter>
 #include <QScrollBar>
 #include <cmath>
 
@@ -87,12 +88,50 @@ TEventKind TfrmCanvas::SmartFigureKind(const TPoint *P, int N, TPoint Min, TPoin
     return m < 10 ? ekRect : ekEllipse;
 }
 
-// The live stroke of a smart figure goes: its area is drawn anew from the model.
+void TfrmCanvas::KeepFigureBackdrop() { figureBackdrop_ = MemBMP.copy(); }
+
+// True when drawing a new last object of slot 0 over an area gives what a redraw
+// of the area gives: nothing of another slot and no logo lies above it, and
+// no other slot draws meanwhile.
+bool TfrmCanvas::FigureOnTopIsRedraw() const
+{
+    if (!Info.LogoFile.isEmpty())
+        return false;
+    for (int slot = 1; slot < SlotCount; ++slot) {
+        if (TouchDrawing[size_t(slot)])
+            return false;
+        for (const TEventMaster *EM : EMList[size_t(slot)])
+            if (IsDrawableKind(EM->Kind) && IsOnPage(*EM, FCurrNote - 1))
+                return false;
+    }
+    return true;
+}
+
+void TfrmCanvas::ShowBitmapArea(const QRect &Area)
+{
+    const double s = FBGScale;
+    const auto board = [s](int v, bool up) { return up ? int(std::ceil(v / s)) : int(std::floor(v / s)); };
+    RefreshRect(QRect(QPoint(board(Area.left(), false), board(Area.top(), false)),
+                      QPoint(board(Area.right() + 1, true), board(Area.bottom() + 1, true))));
+}
+
+// The live stroke of a smart figure goes: its area is put back as it was at
+// the press, or drawn anew from the model.
 void TfrmCanvas::RemoveLiveFigureStroke()
 {
     const int m = CurrentPenWidth + 10;
     const TPoint lo = StrokeMin[0], hi = StrokeMax[0];
-    RedrawArea(QRect(QPoint(lo.X - m, lo.Y - m), QPoint(hi.X + m, hi.Y + m)));
+    const QRect area = QRect(QPoint(lo.X - m, lo.Y - m), QPoint(hi.X + m, hi.Y + m)) & MemBMP.rect();
+    if (figureBackdrop_.size() == MemBMP.size() && FigureOnTopIsRedraw()) {
+        QPainter p(&MemBMP);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(area, figureBackdrop_, area);
+        p.end();
+        ShowBitmapArea(area);
+    } else {
+        RedrawArea(area);
+    }
+    figureBackdrop_ = QImage();
 }
 
 // The stroke's live drawing was already removed by its pen-up (RemoveLiveFigureStroke).
@@ -115,7 +154,14 @@ bool TfrmCanvas::RecogniseSmartFigure(int)
     const TMyRect &r = ed->BoundRF;
     ed->mRPts = {TPointF{float(r.X), float(r.Y)}, TPointF{float(r.X + r.Width), float(r.Y)},
                  TPointF{float(r.X + r.Width), float(r.Y + r.Height)}, TPointF{float(r.X), float(r.Y + r.Height)}};
-    RedrawArea(ObjectArea(EMList[0].Last()));
+    const TEventMaster *M = EMList[0].Last();
+    const QRect area = ObjectArea(M);
+    if (FigureOnTopIsRedraw()) {
+        DrawObject(*M, MemBMP, FCurrNote - 1, area);
+        ShowBitmapArea(area);
+    } else {
+        RedrawArea(area);
+    }
     return true;
 }
 

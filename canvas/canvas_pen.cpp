@@ -121,6 +121,7 @@ void TfrmCanvas::PenDown(int X, int Y, TEventKind Kind, int Slot, int PenWidth, 
         if (Kind == ekSmartFigure) {
             FigurePointCount = 0;
             FigurePoints[0] = {X, Y};
+            KeepFigureBackdrop();
         }
     }
     TSmoothPen &pen = SlotPen(Slot);
