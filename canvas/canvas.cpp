@@ -110,6 +110,7 @@ void TfrmCanvas::BuildComponents()
     BuildToolBars();
     ConnectToolButtons();
     ConnectRecording();
+    ConnectGestures();
 }
 
 void TfrmCanvas::BuildMenus()

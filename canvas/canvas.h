@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/event43.h"
+#include "foundation/spline.h"
 #include "foundation/stroke_raster.h"
 #include "foundation/types.h"
 #include "platform/form.h"
@@ -33,6 +34,7 @@ class QRegion;
 struct THitEntry;
 class QPainterPath;
 class QTouchEvent;
+class QTabletEvent;
 class QTransform;
 class TBoardCache;
 class TSmoothPen;
@@ -675,6 +677,50 @@ public:
     void mnuSBClick();
     void mnuStBClick();
 
+    // --- brush, pen tablet, smart figures and gestures (canvas_brush.cpp, canvas_gesture.cpp) ---
+    // The brush's per-slot state. BrushPens: the width-ramp pen (colour and
+    // width), painted per segment on the current MemBMP.
+    struct TBrushPen {
+        uint32_t Colour = 0;
+        float Width = 0;
+    };
+    std::array<float, SlotCount> BrushWidths{};
+    std::array<float, SlotCount> BrushMaxWidths{};
+    std::array<double, SlotCount> BrushSegLens{};
+    std::array<int, SlotCount> MoveCounts{};
+    std::array<TBrushPen, SlotCount> BrushPens{};
+    std::array<TSpline, SlotCount> Splines;
+    std::array<bool, SlotCount> BrushTablet{};  // the slot's brush stroke runs in tablet mode
+    int LastPressure = 0;                       // the last non-zero tablet pressure
+    // Gesture points of the pointer-device software (at most 1000), their
+    // direction codes (1 up, 2 down, 3 left, 4 right) from index 1 on.
+    std::array<TPoint, 1000> GesturePoints{};
+    int GesturePointCount = 0;
+    std::array<uint8_t, 1000> GestureDirections{};
+    TSpline GestureSpline;
+    bool GestureScrolled = false;  // a gesture point scrolled the zoomed board since the last release
+    // The tablet events of the paint box.
+    void TabletEvent(const QTabletEvent &e);
+    // The figure (ekLine, ekRect, ekEllipse; ekNone for none) that N stroke
+    // points P resemble, Min/Max the stroke's box.
+    static TEventKind SmartFigureKind(const TPoint *P, int N, TPoint Min, TPoint Max);
+    // Recognises the last smart-figure stroke of slot 0 and records and draws
+    // its figure; true when one was made. The argument is not used.
+    bool RecogniseSmartFigure(int GestureID);
+    // The dominant direction code of the gesture, 0 when none; ties go to 4, 3, 1, 2.
+    int ClassifySwipe() const;
+    // The swipe check of the mouse release; true when it took the release.
+    bool SwipeCheck();
+    // Drops the stroke the slot's current press began (once), with its detail,
+    // points and every reference to it. Nothing for any other object.
+    void DeletePrevEvent(int TouchIndex);
+    void mnuGestureClick();
+    // WM_DEVICE_GESTURE_POINT: wParam a screen point as for the device pens.
+    void WMDeviceGesturePoint(TMessage &m);
+    void tmrGesture2Timer();
+    void tmrGestureTimer();
+    static bool isGesture(int X, int Y, int TouchIndex);
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -840,6 +886,23 @@ private:
     std::unordered_set<uint16_t> eraserTied_;  // detail EventIDs it is tied to
     std::vector<QRectF> eraserReach_;          // the ink's reach of each object of the page
     QSize eraserReachSize_;
+    // brush and gestures (canvas_brush.cpp, canvas_gesture.cpp)
+    void ConnectGestures();
+    void BrushMoveRamp(int X, int Y, int Slot);
+    void BrushMoveTablet(int X, int Y, int Slot);
+    void SetLastPointPress(int Slot, size_t CountBefore, float Press);
+    int BrushReach(int Slot);
+    // The board as it was at a smart-figure press: the live stroke is taken
+    // away by copying its area back, and the figure drawn on top, when that
+    // gives what a redraw of the area gives (else the area is redrawn).
+    void KeepFigureBackdrop();
+    void RemoveLiveFigureStroke();
+    bool FigureOnTopIsRedraw() const;
+    void ShowBitmapArea(const QRect &Area);
+    QImage figureBackdrop_;
+    void GestureScroll(int Code, int Horz, int Vert);
+    // The master each slot's current press began, kept for DeletePrevEvent.
+    std::array<const TEventMaster *, SlotCount> pressStroke_{};
 };
 
 extern TfrmCanvas *frmCanvas;

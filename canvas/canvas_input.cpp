@@ -7,9 +7,11 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTabletEvent>
 #include <QTouchEvent>
 
 #include "canvas/canvas.h"
+#include "foundation/tablet_pen.h"
 #include "foundation/messages_ids.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
@@ -63,6 +65,13 @@ bool TBoardPaintBox::event(QEvent *e)
         e->setAccepted(handled);
         return handled;
     }
+    case QEvent::TabletPress:
+    case QEvent::TabletMove:
+    case QEvent::TabletRelease:
+        // Left unaccepted: Qt then makes the mouse events the strokes use.
+        canvas_->TabletEvent(*static_cast<QTabletEvent *>(e));
+        e->ignore();
+        return true;
     default: return QWidget::event(e);
     }
 }
@@ -104,6 +113,12 @@ void TfrmCanvas::WMDevicePen(int Pen, TMessage &m)
         PointerDispatchMulti(P, action, Pen);
     else if (!multi && !Info.MultiInputMode)
         PointerDispatch(P, action, Pen);
+}
+
+void TfrmCanvas::TabletEvent(const QTabletEvent &e)
+{
+    if (TabletPen)
+        TabletPen->TabletEvent(e);
 }
 
 // --- routing ---
@@ -211,6 +226,7 @@ void TfrmCanvas::MouseToolDown(int X, int Y)
     }
     TouchDrawing[0] = true;
     bMouseDrawing = true;
+    pressStroke_[0] = nullptr;
     const TEventKind k = FEventKind;
     if (k == ekFree || k == ekSmartFigure || k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
         if (!DeviceBusy)
@@ -288,20 +304,29 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int
         return;
     if (!DeviceBusy)
         TouchDrawing[0] = false;
-    MouseToolUp(X, Y);
+    if (!SwipeCheck())
+        MouseToolUp(X, Y);
+    GestureScrolled = false;
 }
 
 void TfrmCanvas::MouseToolUp(int X, int Y)
 {
     const TEventKind k = FEventKind;
     if (k == ekFree || k == ekSmartFigure) {
-        if (!DeviceBusy && bMouseDrawing) {
+        if (!GestureScrolled && !DeviceBusy && bMouseDrawing) {
             PenUp(X, Y, k, 0, CurrentPenWidth);
             bMouseDrawing = false;
+            // Recognised here for want of the system's shape gestures, and
+            // so pushed for undo here as well.
+            const int masters = EMList[0].Count();
+            if (k == ekSmartFigure && RecogniseSmartFigure(0))
+                PushUndoIfRecorded(masters);
         }
     } else if (k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
         if (!DeviceBusy) {
-            const int masters = EMList[0].Count();
+            // A brush stroke's master was recorded at its press.
+            const TEventMaster *stroke = k == ekBrush ? StrokeMaster[0] : nullptr;
+            const int masters = stroke ? EMList[0].IndexOf(stroke) : EMList[0].Count();
             StrokeUp({X, Y}, k, 0);
             PushUndoIfRecorded(masters);
         }
@@ -406,15 +431,3 @@ void TfrmCanvas::TouchCancel()
         LastPoints[size_t(slot)] = {};
     }
 }
-
-// --- stroke operations ---
-// The brush tool keeps only the slot's points for now.
-
-void TfrmCanvas::BrushDown(int X, int Y, TEventKind, int Slot, int, uint32_t)
-{
-    DownPoints[size_t(Slot)] = LastPoints[size_t(Slot)] = {X, Y};
-}
-
-void TfrmCanvas::BrushMove(int X, int Y, TEventKind, int Slot) { LastPoints[size_t(Slot)] = {X, Y}; }
-
-void TfrmCanvas::BrushUp(int X, int Y, TEventKind, int Slot, int) { LastPoints[size_t(Slot)] = {X, Y}; }

@@ -53,6 +53,7 @@ void TfrmCanvas::RecordStrokeStart(int X, int Y, int Slot, int PenWidth, uint32_
     ed->NoteHeight = U16(MemBMP.height());
     StrokeMaster[s] = em;
     StrokeDetail[s] = ed.get();
+    pressStroke_[s] = em;
     EDList[s].Add(std::move(ed));
     RecordStrokePoint(X, Y, Slot, mobDown);
 }
@@ -120,6 +121,7 @@ void TfrmCanvas::PenDown(int X, int Y, TEventKind Kind, int Slot, int PenWidth, 
         if (Kind == ekSmartFigure) {
             FigurePointCount = 0;
             FigurePoints[0] = {X, Y};
+            KeepFigureBackdrop();
         }
     }
     TSmoothPen &pen = SlotPen(Slot);
@@ -193,10 +195,8 @@ void TfrmCanvas::PenUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth)
             CommitTransparentStroke(*ed, Slot);
         RefreshRect(r);
     }
-    if (Kind == ekSmartFigure) {
-        DrawBS();
-        RefreshRect(MemBMP.rect());
-    }
+    if (Kind == ekSmartFigure)
+        RemoveLiveFigureStroke();
 }
 
 void TfrmCanvas::CommitTransparentStroke(const TEventDetail &ED, int Slot)

@@ -281,61 +281,6 @@ void TfrmCanvas::DrawFreeStroke(const TEventMaster &EM, const TEventDetail &ED, 
     }
 }
 
-void TfrmCanvas::DrawBrushStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp,
-                                 const QTransform &rotation, const TStrokeClip &clip)
-{
-    const int slot = EM.TouchIndex;
-    const auto &list = FreePtsList[size_t(slot)];
-    const std::vector<int> &pts = Cache().Points(slot, ED.EventID);
-    const auto at = [&](const TFreePenPoints *p) {
-        return ScalePointToScreen(Bmp.width(), Bmp.height(), TPoint{p->mP.X, p->mP.Y}, ED.NoteWidth, ED.NoteHeight);
-    };
-    if (ED.isTablet) {
-        TSmoothPen pen(BoardPenPolicy);
-        pen.PenKind = pkBrushPen;
-        pen.isTablet = true;
-        pen.PenColor = ED.PenColor;
-        pen.PenWidth = ED.PenWidth;
-        for (int i : pts) {
-            const TFreePenPoints *p = list[i];
-            const TPoint q = at(p);
-            if (p->MouseAction == mobDown) {
-                pen.Down_Pen(&Bmp, q.X, q.Y, rotation, clip);
-            } else if (p->MouseAction == mobMove) {
-                pen.NewPressLineSize = std::min(double(p->Press), 2.1 * ED.PenWidth);
-                pen.Move_Pen(q.X, q.Y, true, false);
-                pen.OldPressLineSize = pen.NewPressLineSize;
-            }
-        }
-        return;
-    }
-    QPainter painter(&Bmp);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setClipRegion(ClipRegion(clip));
-    painter.setTransform(rotation);
-    const QColor colour = PenColorToQColor(ED.PenColor, ED.Transparent);
-    double width = 0;
-    TPoint prev{}, down{};
-    for (int i : pts) {
-        const TFreePenPoints *p = list[i];
-        const TPoint q = at(p);
-        if (p->MouseAction == mobDown) {
-            down = prev = q;
-            width = p->Press;
-        } else if (p->MouseAction == mobMove) {
-            painter.setPen(QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter.drawLine(prev.X, prev.Y, q.X, q.Y);
-            width = p->Press;
-            prev = q;
-        } else if (p->MouseAction == mobUp && q == down) {
-            painter.end();
-            const QPointF t = rotation.map(QPointF(q.X, q.Y));
-            DrawDetailDot(Bmp, RoundHalfEven(t.x()), RoundHalfEven(t.y()), ED, clip);
-            return;
-        }
-    }
-}
-
 // The erased areas of an object, in Bmp pixels: every step of every eraser
 // stroke that went over it (and was not undone), carried along with the
 // object's moves, resizes and rotations since.
