@@ -115,6 +115,7 @@ void TfrmCanvas::ApplyZoom()
     sparseBits_ = nullptr;
     MemBMP = from.scaled(Scaled(BoardRect.size(), FBGScale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    zoomBase_ = QImage();
     const auto bars = [this](bool on) {
         const Qt::ScrollBarPolicy p = on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
         ScrollBox1->setHorizontalScrollBarPolicy(p);

@@ -177,12 +177,7 @@ TfrmNavi &TfrmCanvas::MakeNavigator()
     return *frmNavi;
 }
 
-void TfrmCanvas::FreeNavigator()
-{
-    naviLink_.reset();
-    zoomBase_ = QImage();
-    sparseBits_ = nullptr;
-}
+void TfrmCanvas::FreeNavigator() { naviLink_.reset(); }
 
 void TfrmCanvas::PlaceNavigator()
 {
@@ -227,6 +222,8 @@ void TfrmCanvas::ZoomRectFailed()
     SetBGScale(1.0f);
     SetEventKind(ekFree);
     FreeNavigator();
+    sparseBits_ = nullptr;
+    zoomBase_ = QImage();
     CreateBoardBitmaps();
     SetScrollRanges(MemBMP.width(), MemBMP.height());
     UpdateCanvas(true, false);

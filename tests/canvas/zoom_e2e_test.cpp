@@ -149,6 +149,7 @@ TEST(ZoomProgram, RectangleDraggedOverAFigureShowsItEnlargedWithTheNavigator)
                       layout.Board.height() - layout.Navigator.height() - 18);
     const bool zoomed = WaitFor(
         [&] {
+            traced();
             shot = Screen();
             return IsRed(shot, screenX(400), screenY(375)) && IsRed(shot, screenX(600), screenY(375))
                 && IsRed(shot, screenX(500), screenY(300)) && !IsRed(shot, screenX(500), screenY(375))
