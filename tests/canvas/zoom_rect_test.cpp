@@ -277,6 +277,24 @@ TEST_F(ZoomRect, NavigatorFollowsScrollsScrollsTheBoardAndStaysWhileZoomed)
     EXPECT_EQ(c->VScrollPos(), std::min(vmax, qRound(double(r.y()) * c->VertScrollRange() / img.height())));
     EXPECT_EQ(ScrollMarkers(), scrolls);
 
+    // While a lesson is recorded each drag step is one scroll event of slot 0.
+    c->SetRecState(rcRecording);
+    const int masters = EMList[0].Count();
+    Mouse(image, QEvent::MouseButtonPress, {80, 50});
+    Mouse(image, QEvent::MouseMove, {90, 55});
+    Mouse(image, QEvent::MouseMove, {100, 60});
+    Mouse(image, QEvent::MouseButtonRelease, {100, 60});
+    c->SetRecState(rcStop);
+    ASSERT_EQ(EMList[0].Count(), masters + 2);
+    const TEventMaster *step = EMList[0].Last();
+    EXPECT_EQ(step->Kind, ekScroll);
+    EXPECT_EQ(step->EventID, masters + 1);
+    EXPECT_EQ(step->HScroll, c->HScrollPos());
+    EXPECT_EQ(step->VScroll, c->VScrollPos());
+    EXPECT_EQ(step->Scale, 2.0f);
+    EXPECT_EQ(step->StrData, NoStrData);
+    EXPECT_EQ(QString::fromStdString(step->NoteName), NoteList[0].section('.', 0, 0).left(21));
+
     // Closing at 200 % is refused; at 100 % the navigator is gone.
     EXPECT_FALSE(frmNavi->close());
     EXPECT_TRUE(frmNavi->isVisible());
