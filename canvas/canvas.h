@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 #include <QScrollArea>
 #include <QTimer>
 #include <array>
@@ -26,6 +27,7 @@
 #include "platform/zip_archive.h"
 #include "toolwindows/board_access.h"
 #include "toolwindows/main_menu.h"
+#include "toolwindows/navi.h"
 #include "toolwindows/png_button.h"
 
 class QCursor;
@@ -308,7 +310,8 @@ public:
     void DrawBS();
     void DrawBSRect(const QRect &Area);
     // The page image EM names, fitted into Bmp on white.
-    void DrawBackground(QImage &Bmp, const TEventMaster &EM);
+    // Only inside Area when it is given.
+    void DrawBackground(QImage &Bmp, const TEventMaster &EM, const QRect &Area = {});
     // One object, if it lies on page NoteIndex (0-based), only inside Area when given.
     void DrawObject(const TEventMaster &EM, QImage &Bmp, int NoteIndex, const QRect &Area = {});
     void DrawLogo(QImage &Bmp, const QRect &Area = {});
@@ -720,6 +723,43 @@ public:
     void tmrGesture2Timer();
     void tmrGestureTimer();
     static bool isGesture(int X, int Y, int TouchIndex);
+    // --- rectangle zoom and the navigator (canvas_zoom.cpp) ---
+    // The zoom to the rectangle between DownPoints[0] and LastPoints[0]
+    // (board pixels): its width fills the form's width and the view scrolls to
+    // it. Refused with message 126 from ten times the form's size on; when the
+    // bitmap or the navigator's thumbnail cannot be had, message 126 and the
+    // board back at 100 %. Ends with the free pen. Main thread.
+    void ZoomToRect();
+    // The navigator for the current zoom (made on first use), shown and placed
+    // by the tool-bar position; nothing at 100 %. False when it has no thumbnail.
+    bool ShowNavigator();
+    void FreeNavigator();
+    void PlaceNavigator();
+    // The whole page scaled to Size; null when it cannot be had.
+    QImage PageThumbnail(QSize Size);
+    // A rectangle-zoomed bitmap is drawn only where the view shows it: true
+    // while MemBMP is such a bitmap. DrawVisibleArea draws what the view shows
+    // and it lacks (all the view shows when Again); nothing for other bitmaps.
+    bool DrawnOnlyWhereSeen() const;
+    void DrawVisibleArea(bool Again);
+    // The page layer of Area on such a bitmap; false when the page has no page image.
+    bool DrawSeenPageLayer(const QRect &Area, const TEventMaster *Page);
+    // The master that names page Note (0-based) in slot 0, or nullptr.
+    const TEventMaster *PageMaster(int Note) const;
+    void ConnectZoomScroll();
+    void ZoomScrolled();
+    void btnZoomRectClick();
+    TfrmNavi &MakeNavigator();
+    bool ResizeForRect(int W, int H, float Old);
+    void ZoomRectFailed();
+    void EnablePositionMenus();
+    QImage RenderPageAt100();
+    std::unique_ptr<TNaviBoard> naviLink_;  // the navigator's view of the board; frees frmNavi
+    const uchar *sparseBits_ = nullptr;     // the rectangle-zoomed bitmap, while MemBMP is it
+    QSize sparseSize_;
+    QRegion sparseDrawn_;          // what of it is drawn
+    QImage zoomBase_;              // the page at 100 % before the rectangle zoom
+    bool zoomBaseCurrent_ = false;  // zoomBase_ shows the page as it is zoomed now
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -109,9 +109,13 @@ int TfrmCanvas::VertScrollRange() const { return pb->height(); }
 void TfrmCanvas::ApplyZoom()
 {
     EndSlotStrokes();
-    // Until the board is redrawn from its objects, the zoomed bitmap is the old one scaled.
-    MemBMP = MemBMP.scaled(Scaled(BoardRect.size(), FBGScale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+    // Until the board is redrawn from its objects, the zoomed bitmap is the old
+    // one scaled (for a rectangle-zoomed one, drawn only in part: the page before it).
+    const QImage &from = DrawnOnlyWhereSeen() && !zoomBase_.isNull() ? zoomBase_ : MemBMP;
+    sparseBits_ = nullptr;
+    MemBMP = from.scaled(Scaled(BoardRect.size(), FBGScale), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                  .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    zoomBase_ = QImage();
     const auto bars = [this](bool on) {
         const Qt::ScrollBarPolicy p = on ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
         ScrollBox1->setHorizontalScrollBarPolicy(p);
@@ -180,6 +184,7 @@ void TfrmCanvas::ZoomIn()
     SelEMList.Clear();
     ApplyZoom();
     RecordZoomEvent();
+    ShowNavigator();
     SetEventKind(SavedEventKind);
     DisableLayoutMenus();
     ReloadHints();
@@ -199,6 +204,7 @@ void TfrmCanvas::ZoomOut()
         SelEMList.Clear();
         ApplyZoom();
         RecordZoomEvent();
+        ShowNavigator();
         SetEventKind(SavedEventKind);
         ReloadHints();
         return;
@@ -206,6 +212,7 @@ void TfrmCanvas::ZoomOut()
     SetBGScale(1.0f);
     SavedEventKind = FEventKind;
     btnZoom->Tag = btnZoomLR->Tag = 1;
+    FreeNavigator();
     SetEventKind(ekZoomIn);
     SelEMList.Clear();
     ApplyZoom();
@@ -237,6 +244,7 @@ void TfrmCanvas::SetZoom(int Kind)
         DisableLayoutMenus();
         break;
     case 4:
+        FreeNavigator();
         fixed(1.0f);
         for (TPngImageButton *b : {btnZoom, btnZoomLR})
             SetButtonImages(b, QStringLiteral("Zoomin"), QStringLiteral("Zoomin_Over"),
@@ -253,6 +261,7 @@ void TfrmCanvas::SetZoom(int Kind)
             return;
         fixed(target);
         RecordZoomEvent();
+        ShowNavigator();
         SetEventKind(SavedEventKind);
         DisableLayoutMenus();
         break;

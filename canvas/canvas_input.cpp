@@ -331,7 +331,9 @@ void TfrmCanvas::MouseToolUp(int X, int Y)
             PushUndoIfRecorded(masters);
         }
     } else if (k == ekZoomRect) {
+        pb->update();  // the band goes
         LastPoints[0] = {X, Y};
+        ZoomToRect();
         TouchDrawing[0] = false;
     } else if (k == ekSelect) {
         SelectUp(X, Y);

@@ -122,6 +122,7 @@ void TfrmCanvas::FirstShowSteps()
     ConnectDocumentMenus(*frmFloatMain);
     ConnectRecordRing();
     ConnectUndoButtons();
+    ConnectZoomScroll();
 
     frmFloatMain->mnuGesture->setChecked(Info.GestureMode);
     mnuGesture->setChecked(false);

@@ -74,7 +74,14 @@ bool TfrmCanvas::IsOnPage(const TEventMaster &EM, int NoteIndex)
 
 // --- full and partial redraw ---
 
-void TfrmCanvas::DrawBS() { DrawBSRect(MemBMP.rect()); }
+void TfrmCanvas::DrawBS()
+{
+    if (DrawnOnlyWhereSeen()) {
+        DrawVisibleArea(true);  // a rectangle-zoomed bitmap: only what is seen
+        return;
+    }
+    DrawBSRect(MemBMP.rect());
+}
 
 void TfrmCanvas::DrawBSRect(const QRect &Area)
 {
@@ -100,6 +107,8 @@ bool TfrmCanvas::DrawPageLayer(const QRect &area, int note)
                 break;
             }
     }
+    if (DrawnOnlyWhereSeen())
+        return DrawSeenPageLayer(area, page);
     TBoardCache &cache = Cache();
     if (!page) {
         // No page image: the bitmap keeps what it had; an area redraw starts
@@ -132,9 +141,12 @@ bool TfrmCanvas::DrawPageLayer(const QRect &area, int note)
     return true;
 }
 
-void TfrmCanvas::DrawBackground(QImage &Bmp, const TEventMaster &EM)
+void TfrmCanvas::DrawBackground(QImage &Bmp, const TEventMaster &EM, const QRect &Area)
 {
-    Bmp.fill(Qt::white);
+    if (Area.isEmpty())
+        Bmp.fill(Qt::white);
+    else
+        QPainter(&Bmp).fillRect(Area, Qt::white);
     const QImage img = QImage(WorkDir + scrivo::cp::FromAnsi(EM.NoteName) + QStringLiteral(".bmp"));
     if (img.isNull()) {
         scrivo::Trace("render",
@@ -164,6 +176,8 @@ void TfrmCanvas::DrawBackground(QImage &Bmp, const TEventMaster &EM)
         target = QRectF((W - tw) / 2, (H - th) / 2, tw, th);
     }
     QPainter p(&Bmp);
+    if (!Area.isEmpty())
+        p.setClipRect(Area);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     p.drawImage(target, img);
 }
