@@ -6,8 +6,11 @@
 
 namespace html5test {
 
-inline QString LessonFile() { return QStringLiteral(SCRIVO_HTML5_LESSON); }
-inline const QString kOddPictureName = QStringLiteral("a\"b\\<?php x ?>.png");
-inline const QString kOddTitle = QStringLiteral("Two <b>pages</b> & \"more\" </title><script>x</script>");
+// lesson.vcn has the picture kOddPictureName, backslash.vcn kBackslashPictureName,
+// which no archive can hold (not a plain file name): its page must still run.
+inline QString LessonFile(const char *name) { return QStringLiteral(SCRIVO_HTML5_LESSONS "/") + name; }
+inline const QString kOddPictureName = QStringLiteral("a\"b'<?php x ?>.png");
+inline const QString kBackslashPictureName = QStringLiteral("a\"b\\<?php x ?>.png");
+inline const QString kOddTitle = QStringLiteral("<b>2</b> & \"q\" </title><script>x</script>");
 
 }  // namespace html5test

@@ -17,15 +17,18 @@ TEST(Html5Lesson, TheProgramSavesTheTwoPageLessonWithOddNames)
     TfrmCanvas *board = canvastest::StartBoard();
     Info.LogoFile.clear();
     Info.BGFile.clear();
-    const QString path = html5test::LessonFile();
-    QDir().mkpath(QFileInfo(path).path());
-    QFile::remove(path);
-    html5test::TLesson lesson;
-    html5test::TLessonOptions options;
-    options.PictureName = html5test::kOddPictureName;
-    options.Title = html5test::kOddTitle;
-    EXPECT_TRUE(html5test::SaveLesson(board, path, lesson, options));
-    EXPECT_TRUE(QFileInfo(path).size() > 0);
+    for (const auto &[file, picture] : {std::pair{"lesson.vcn", html5test::kOddPictureName},
+                                        std::pair{"backslash.vcn", html5test::kBackslashPictureName}}) {
+        const QString path = html5test::LessonFile(file);
+        QDir().mkpath(QFileInfo(path).path());
+        QFile::remove(path);
+        html5test::TLesson lesson;
+        html5test::TLessonOptions options;
+        options.PictureName = picture;
+        options.Title = html5test::kOddTitle;
+        EXPECT_TRUE(html5test::SaveLesson(board, path, lesson, options)) << file;
+        EXPECT_TRUE(QFileInfo(path).size() > 0) << file;
+    }
     canvastest::DestroyForms();
 }
 

@@ -156,41 +156,103 @@ QByteArray SpyScript(const TBrowserOptions &options)
             + "});\n";
     return R"JS(
 (function(){
-var spy = {errors: [], host: [], values: {}};
-var t0 = Date.now();
-function now() { return Date.now() - t0; }
-function flush() {
-  var el = document.getElementById("scrivo-spy");
-  if (!el) {
-    el = document.createElement("pre");
-    el.id = "scrivo-spy";
-    (document.body || document.documentElement).appendChild(el);
-  }
-  el.textContent = encodeURIComponent(JSON.stringify(spy));
+// The page's timers run on a clock of their own, in the order of their
+// deadlines, one per task; the clock moves on only when no picture is loading.
+// So a probe at time T sees exactly the timers due at or before T, however
+// slowly the browser runs (Chromium's virtual time alone lets timers slip).
+var realTimeout = window.setTimeout.bind(window);
+var End = )JS"
+        + QByteArray::number(options.EndMs) + R"JS(;
+var clock = 0, seq = 0, queue = [], pending = 0, stepping = false, parsed = false;
+function now() { return clock; }
+function record(entry) {
+  var el = document.createElement("pre");
+  el.className = "scrivo-spy";
+  el.textContent = encodeURIComponent(JSON.stringify(entry));
+  (document.body || document.documentElement).appendChild(el);
 }
+var channel = new MessageChannel();
+channel.port1.onmessage = step;
+// The clock starts once the whole page has been read (its start-up included).
+function kick() { if (parsed && !stepping) { stepping = true; channel.port2.postMessage(0); } }
+document.addEventListener("DOMContentLoaded", function() { parsed = true; kick(); });
+function schedule(fn, delay, args, every) {
+  var d = Number(delay) || 0;
+  var e = {at: clock + Math.max(0, d), id: ++seq, fn: fn, args: args || [], every: every};
+  queue.push(e);
+  kick();
+  return e.id;
+}
+function step() {
+  if (pending > 0) { realTimeout(step, 2); return; }
+  var best = -1;
+  for (var i = 0; i < queue.length; i++)
+    if (best < 0 || queue[i].at < queue[best].at || (queue[i].at == queue[best].at && queue[i].id < queue[best].id)) best = i;
+  if (best < 0 || queue[best].at > End) { stepping = false; record({done: clock}); return; }
+  var e = queue.splice(best, 1)[0];
+  clock = Math.max(clock, e.at);
+  if (e.every) queue.push({at: clock + Math.max(1, e.every), id: e.id, fn: e.fn, args: e.args, every: e.every});
+  try {
+    if (typeof e.fn === "string") (0, eval)(e.fn); else e.fn.apply(window, e.args);
+  } catch (x) {
+    record({error: String(x) + " @timer"});
+  }
+  channel.port2.postMessage(0);
+}
+window.setTimeout = function(fn, delay) { return schedule(fn, delay, Array.prototype.slice.call(arguments, 2)); };
+window.setInterval = function(fn, delay) { return schedule(fn, delay, Array.prototype.slice.call(arguments, 2), Number(delay) || 1); };
+window.clearTimeout = window.clearInterval = function(id) { queue = queue.filter(function(e) { return e.id !== id; }); };
+// Pictures: the clock waits while one is loading.
+var src = Object.getOwnPropertyDescriptor(HTMLImageElement.prototype, "src");
+Object.defineProperty(HTMLImageElement.prototype, "src", {get: src.get, configurable: true, set: function(v) {
+  pending++;
+  var done = function() { pending--; };
+  this.addEventListener("load", done, {once: true});
+  this.addEventListener("error", done, {once: true});
+  src.set.call(this, v);
+}});
 window.addEventListener("error", function(e) {
-  spy.errors.push(String(e.message) + " @" + e.filename + ":" + e.lineno);
-  flush();
+  record({error: String(e.message) + " @" + e.filename + ":" + e.lineno});
 });
-window.HybridApp = {setMessage: function(t) { spy.host.push([now(), String(t)]); flush(); }};
+// A visit script ("<digits>.js") appended by the page is fetched at once and
+// run inline, so its timers start when the page asks for it.
+var append = Node.prototype.appendChild;
+Node.prototype.appendChild = function(child) {
+  if (!child || child.tagName !== "SCRIPT" || !/\/[0-9]+\.js$/.test(child.src || ""))
+    return append.call(this, child);
+  var x = new XMLHttpRequest();
+  x.open("GET", child.src, false);
+  x.send();
+  if (x.status !== 200) record({error: child.src + " answered " + x.status});
+  var inline = document.createElement("script");
+  inline.text = x.responseText;
+  record({load: child.src.split("/").pop(), t: now()});
+  return append.call(this, inline);
+};
+window.HybridApp = {setMessage: function(m) { record({host: String(m), t: now()}); }};
 function shot() {
   var out = {};
   var list = document.getElementsByTagName("canvas");
   for (var i = 0; i < list.length; i++) out[list[i].id] = list[i].toDataURL("image/png");
   return out;
 }
+function px(list) {
+  var out = [];
+  for (var i = 0; i < list.length; i++) {
+    var d = document.getElementById(list[i][0]).getContext("2d").getImageData(list[i][1], list[i][2], 1, 1).data;
+    out.push([d[0], d[1], d[2], d[3]]);
+  }
+  return out;
+}
 function probe(at, name, fn) {
-  setTimeout(function() {
+  schedule(function() {
     var r;
     try { r = fn(); } catch (e) { r = "probe failed: " + e; }
-    spy.values[name] = {t: now(), v: r};
-    flush();
+    record({name: name, t: now(), v: r});
   }, at);
 }
-window.__scrivoShot = shot;
 )JS" + probes
-        + R"JS(document.addEventListener("DOMContentLoaded", flush);
-})();
+        + R"JS(})();
 )JS";
 }
 
@@ -204,21 +266,28 @@ namespace {
 
 bool ParseRecord(const QByteArray &dom, TBrowserRun &run)
 {
-    const QByteArray open = "<pre id=\"scrivo-spy\">";
-    const qsizetype a = dom.indexOf(open);
-    const qsizetype b = a < 0 ? -1 : dom.indexOf("</pre>", a);
-    if (b < 0)
-        return false;
-    const QByteArray json = QByteArray::fromPercentEncoding(dom.mid(a + open.size(), b - a - open.size()));
-    const QJsonObject rec = QJsonDocument::fromJson(json).object();
-    if (rec.isEmpty())
-        return false;
-    for (const QJsonValue e : rec["errors"].toArray())
-        run.Errors << e.toString();
-    for (const QJsonValue m : rec["host"].toArray())
-        run.HostMessages.append({m.toArray().at(0).toInt(), m.toArray().at(1).toString()});
-    run.Values = rec["values"].toObject();
-    return true;
+    const QByteArray open = "<pre class=\"scrivo-spy\">";
+    bool any = false;
+    for (qsizetype a = dom.indexOf(open); a >= 0; a = dom.indexOf(open, a + 1)) {
+        const qsizetype b = dom.indexOf("</pre>", a);
+        if (b < 0)
+            break;
+        const QByteArray json = QByteArray::fromPercentEncoding(dom.mid(a + open.size(), b - a - open.size()));
+        const QJsonObject e = QJsonDocument::fromJson(json).object();
+        const int t = e["t"].toInt();
+        if (e.contains("error"))
+            run.Errors << e["error"].toString();
+        else if (e.contains("host"))
+            run.HostMessages.append({t, e["host"].toString()});
+        else if (e.contains("load"))
+            run.Loads << QStringLiteral("%1 at %2").arg(e["load"].toString()).arg(t);
+        else if (e.contains("done"))
+            run.Done = true;
+        else if (e.contains("name"))
+            run.Values[e["name"].toString()] = QJsonObject{{"t", t}, {"v", e["v"]}};
+        any = true;
+    }
+    return any;
 }
 
 }  // namespace
@@ -255,9 +324,9 @@ TBrowserRun RunBrowser(TReplayServer &server, const QString &pathAndQuery, const
         return run;
     }
     const QByteArray dom = p.readAllStandardOutput();
-    run.Finished = ParseRecord(dom, run);
+    run.Finished = ParseRecord(dom, run) && run.Done;
     if (!run.Finished)
-        run.Log = "no spy record in the page; exit " + QString::number(p.exitCode())
+        run.Log = "the spy did not finish; exit " + QString::number(p.exitCode())
             + "; stderr tail: " + QString::fromUtf8(p.readAllStandardError().right(2000));
     return run;
 }

@@ -7,10 +7,13 @@
 // page included, is a 404). Into every HTML page it serves it puts, right
 // after "<head>", a spy script that records window errors, the messages the
 // page gives the Android host (`HybridApp.setMessage`) and, at chosen times
-// after load (virtual milliseconds of --virtual-time-budget), the result of
-// small probe functions such as the pixels of the page's canvases. The spy
-// writes its record, percent-encoded JSON, into the DOM, which the browser
-// dumps when the budget is spent.
+// after load, the result of small probe functions such as the pixels of the
+// page's canvases. Time is the spy's own: it runs the page's timers in the
+// order of their deadlines, waiting for pictures that are loading, and it runs
+// the visit scripts ("<digits>.js") inline when the page appends them, so a
+// probe at T sees exactly what the page drew by T. The spy writes its record,
+// percent-encoded JSON, into the DOM, which the browser dumps at the end of
+// its virtual time budget.
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -46,7 +49,8 @@ private:
 
 // Something the spy does `At` virtual ms after it starts (the page's head):
 // runs the function body `Js` and keeps what it returns under `Name`.
-// `shot()` returns the PNG data URLs of the page's canvases by id.
+// `shot()` returns the PNG data URLs of the page's canvases by id (costly:
+// a few per run); `px([[canvasId, x, y], ...])` the [r, g, b, a] of pixels.
 struct TProbe {
     int At = 0;
     QString Name;
@@ -54,18 +58,21 @@ struct TProbe {
 };
 
 struct TBrowserOptions {
-    int BudgetMs = 6000;  // virtual time the page runs
-    QString UserAgent;    // Chromium's own when empty
+    int EndMs = 6000;      // the page's timers run up to this time
+    int BudgetMs = 60000;  // Chromium's virtual time budget (idle time costs nothing)
+    QString UserAgent;     // Chromium's own when empty
     std::vector<TProbe> Probes;
 };
 
 struct TBrowserRun {
-    bool Finished = false;  // the browser ended by itself and the spy's record was found
+    bool Finished = false;  // the browser ended by itself and the spy ran every timer up to EndMs
+    bool Done = false;      // the spy's "done" entry
     QString Log;            // what went wrong with the run itself
     QStringList Errors;     // window errors: "message @file:line"
     // HybridApp.setMessage calls: the spy's time and the argument as text.
     QList<QPair<int, QString>> HostMessages;
     QJsonObject Values;  // probe name -> {"t": spy time, "v": result}
+    QStringList Loads;   // scripts and pictures as they arrived: "0.js at 79"
 
     // The canvas `canvasId` as captured by the shot probe `probe` (null when absent).
     QImage Layer(const QString &probe, const QString &canvasId) const;

@@ -44,7 +44,7 @@ TEST(ReplayHarness, ServesPhpAsPageReadsCanvasesAtVirtualTimesAndReportsErrors)
     TReplayServer server(dir.path());
     ASSERT_TRUE(server.Listening());
     TBrowserOptions o;
-    o.BudgetMs = 3000;
+    o.EndMs = 3000;
     o.Probes = {{900, "before"}, {1100, "after"}, {1200, "type", "return document.contentType;"}};
     const TBrowserRun run = RunBrowser(server, "main.php?pause=false", o);
     ASSERT_TRUE(run.Finished) << run.Log.toStdString();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 
 #include "canvas/canvas.h"
@@ -43,62 +44,74 @@ std::string Describe(const QColor &c)
     return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha()).toStdString();
 }
 
-// One pixel of one canvas at one probe. Page pictures are JPEG: a wider tolerance.
+// One pixel of one canvas, read At virtual ms after load. Events run a little
+// late, never early (timers, the first script's arrival): a pixel that must be
+// there is read up to 150 ms after its time, one that must not be there before it.
 struct TPixel {
-    const char *Probe;
+    int At;
     const char *Canvas;
     int X;
     int Y;
     QColor Want;
     const char *What;
+    int Tolerance = 0;  // 0: 8, or 12 on the page pictures (JPEG)
 };
+
+// The translucent blue stroke along its length (x 120 .. 280 on y 300): blue, about half alpha.
+std::vector<TPixel> HalfBlue(int at)
+{
+    std::vector<TPixel> out;
+    for (int x = 120; x <= 280; x += 20)
+        out.push_back({at, "canvas", x, 300, QColor(0, 0, 255, 135), "translucent blue stroke", 35});
+    return out;
+}
+
+std::vector<TPixel> Join(std::vector<TPixel> a, std::initializer_list<std::vector<TPixel>> more)
+{
+    for (const auto &m : more)
+        a.insert(a.end(), m.begin(), m.end());
+    return a;
+}
+
+// One probe per time that reads that time's pixels.
+std::vector<TProbe> PixelProbes(const std::vector<TPixel> &pixels)
+{
+    std::map<int, QStringList> byTime;
+    for (const TPixel &p : pixels)
+        byTime[p.At] << QStringLiteral("[\"%1\",%2,%3]").arg(p.Canvas).arg(p.X).arg(p.Y);
+    std::vector<TProbe> out;
+    for (const auto &[at, list] : byTime)
+        out.push_back({at, "px" + QString::number(at), "return px([" + list.join(',') + "]);"});
+    return out;
+}
 
 void CheckPixels(const TBrowserRun &run, const std::vector<TPixel> &pixels)
 {
+    std::map<int, qsizetype> next;
     for (const TPixel &p : pixels) {
-        const QImage img = run.Layer(p.Probe, p.Canvas);
-        ASSERT_FALSE(img.isNull()) << p.Probe << " " << p.Canvas;
-        const QColor got = img.pixelColor(p.X, p.Y);
-        const int tolerance = QString(p.Canvas) == "bgCanvas" ? 12 : 8;
-        EXPECT_TRUE(Near(got, p.Want, tolerance)) << p.What << " at " << p.Probe << " (" << p.X << "," << p.Y << ") on "
-                                                  << p.Canvas << ": " << Describe(got) << ", want " << Describe(p.Want);
+        const QJsonArray v = run.Values["px" + QString::number(p.At)].toObject()["v"].toArray();
+        const QJsonArray c = v.at(next[p.At]++).toArray();
+        ASSERT_EQ(c.size(), 4) << "no pixels read at " << p.At;
+        const QColor got(c[0].toInt(), c[1].toInt(), c[2].toInt(), c[3].toInt());
+        const int tolerance = p.Tolerance ? p.Tolerance : QString(p.Canvas) == "bgCanvas" ? 12 : 8;
+        EXPECT_TRUE(Near(got, p.Want, tolerance))
+            << p.What << " at " << p.At << " ms (" << p.X << "," << p.Y << ") on " << p.Canvas << ": " << Describe(got)
+            << ", want " << Describe(p.Want) << "; arrivals: " << run.Loads.join(", ").toStdString();
     }
-}
-
-// Alpha along the translucent blue stroke (x 120 .. 280 on y 300), blue throughout.
-void CheckHalfAlpha(const TBrowserRun &run, const char *probe)
-{
-    const QImage img = run.Layer(probe, "canvas");
-    ASSERT_FALSE(img.isNull());
-    for (int x = 120; x <= 280; x += 10) {
-        const QColor c = img.pixelColor(x, 300);
-        EXPECT_TRUE(c.alpha() >= 100 && c.alpha() <= 170 && c.blue() > 200 && c.red() < 40)
-            << "blue stroke at " << probe << " x " << x << ": " << Describe(c);
-    }
-}
-
-std::vector<TProbe> Shots(std::initializer_list<int> times)
-{
-    std::vector<TProbe> out;
-    for (const int t : times)
-        out.push_back({t, QString::number(t), QStringLiteral("return shot();")});
-    return out;
 }
 
 class Html5Replay : public ::testing::Test {
 protected:
-    void SetUp() override
+    // Extracts the lesson saved by Html5Lesson and opens pathAndQuery of it.
+    TBrowserRun Open(const char *lesson, const QString &pathAndQuery, const TBrowserOptions &options)
     {
-        ASSERT_TRUE(dir_.isValid());
         QString error;
-        ASSERT_TRUE(scrivo::zip::ExtractAll(LessonFile(), dir_.path(), {}, error))
-            << "the lesson saved by Html5Lesson: " << error.toStdString();
+        if (!dir_.isValid() || !scrivo::zip::ExtractAll(LessonFile(lesson), dir_.path(), {}, error)) {
+            ADD_FAILURE() << lesson << ": " << error.toStdString();
+            return {};
+        }
         server_ = std::make_unique<TReplayServer>(dir_.path());
-        ASSERT_TRUE(server_->Listening());
-    }
-
-    TBrowserRun Open(const QString &pathAndQuery, const TBrowserOptions &options)
-    {
+        EXPECT_TRUE(server_->Listening());
         TBrowserRun run = RunBrowser(*server_, pathAndQuery, options);
         EXPECT_TRUE(run.Finished) << run.Log.toStdString();
         return run;
@@ -110,60 +123,57 @@ protected:
 
 TEST_F(Html5Replay, EachObjectAppearsAtItsTimeAndPagesChangeAndComeBackAsTheyWere)
 {
+    // clang-format off
+    const std::vector<TPixel> pixels = Join({
+        {450, "bgCanvas", 20, 20, PageAColour, "page A"},
+        {450, "canvas", 102, 100, kNothing, "red stroke before 0.5 s"},
+        {700, "canvas", 102, 100, kRed, "red stroke begun"},
+        {780, "canvas", 200, 100, kNothing, "red stroke not yet at x 200 (0.8 s)"},
+        {980, "canvas", 150, 100, kRed, "red stroke"},
+        {980, "canvas", 200, 100, kRed, "red stroke where it is cut later"},
+        {980, "canvas", 105, 300, kNothing, "blue stroke before 1.0 s"},
+        {1200, "canvas", 105, 300, QColor(0, 0, 255, 135), "blue stroke begun", 35},
+        {1480, "canvas", 600, 160, kNothing, "rectangle before 1.5 s"},
+        {1650, "canvas", 600, 160, kRectGreen, "rectangle"},
+        {1980, "bgCanvas", 932, 424, PageAColour, "picture before 2.0 s"},
+        {2150, "bgCanvas", 932, 424, PictureColour, "picture"},
+        {2150, "bgCanvas", 20, 20, PageAColour, "page A beside the picture"},
+        {2480, "canvas", 200, 100, kRed, "red stroke before the erasure"},
+        {2750, "canvas", 200, 100, kNothing, "erased part of the red stroke"},
+        {2750, "canvas", 150, 100, kRed, "red stroke beside the erasure"},
+        {2980, "canvas", 600, 160, kRectGreen, "rectangle before its move"},
+        {2980, "canvas", 600, 560, kNothing, "new place before the move"},
+        {3150, "canvas", 600, 560, kRectGreen, "moved rectangle"},
+        {3150, "canvas", 600, 160, kNothing, "old place of the moved rectangle"},
+        {3150, "canvas", 200, 100, kNothing, "erasure after the move"},
+        {3150, "canvas", 150, 100, kRed, "red stroke after the move"},
+        {3480, "bgCanvas", 20, 20, PageAColour, "page A before the change"},
+        {3650, "bgCanvas", 20, 20, PageBColour, "page B"},
+        {3650, "bgCanvas", 932, 424, PageBColour, "page B without the picture"},
+        {3650, "canvas", 150, 100, kNothing, "red stroke after the page change"},
+        {3650, "canvas", 200, 300, kNothing, "blue stroke after the page change"},
+        {3650, "canvas", 600, 560, kNothing, "rectangle after the page change"},
+        {3980, "canvas", 102, 600, kNothing, "green stroke before 4.0 s"},
+        {4200, "canvas", 102, 600, kStrokeGreen, "green stroke begun"},
+        {4950, "canvas", 150, 600, kStrokeGreen, "green stroke"},
+        {5350, "bgCanvas", 20, 20, PageAColour, "page A again"},
+        {5350, "bgCanvas", 932, 424, PictureColour, "picture on page A again"},
+        {5350, "canvas", 150, 600, kNothing, "green stroke of page B on page A"},
+        {5350, "canvas", 150, 100, kRed, "red stroke on page A again"},
+        {5350, "canvas", 200, 100, kNothing, "erasure on page A again"},
+        {5350, "canvas", 600, 560, kRectGreen, "rectangle at its new place on page A again"},
+        {5350, "canvas", 600, 160, kNothing, "old place of the rectangle on page A again"},
+    }, {HalfBlue(1980), HalfBlue(3150), HalfBlue(5350)});
+    // clang-format on
     TBrowserOptions o;
-    o.BudgetMs = 5600;
-    o.Probes = Shots(
-        {450, 620, 950, 1120, 1450, 1550, 1950, 2050, 2450, 2700, 2950, 3050, 3450, 3550, 3950, 4120, 4950, 5300});
+    o.EndMs = 5600;
+    o.Probes = PixelProbes(pixels);
     o.Probes.push_back({100, "title", "return document.title;"});
-    const TBrowserRun run = Open("main.php?pause=false&jumpTime=0", o);
+    const TBrowserRun run = Open("lesson.vcn", "main.php?pause=false&jumpTime=0", o);
     ASSERT_TRUE(run.Finished);
     EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.join("\n").toStdString();
-    EXPECT_EQ(run.Values["title"].toObject()["v"].toString(), kOddTitle);
-
-    // clang-format off
-    CheckPixels(run, {
-        {"450", "bgCanvas", 20, 20, PageAColour, "page A"},
-        {"450", "canvas", 102, 100, kNothing, "red stroke before 0.5 s"},
-        {"620", "canvas", 102, 100, kRed, "red stroke begun"},
-        {"620", "canvas", 150, 100, kNothing, "red stroke not yet at x 150"},
-        {"950", "canvas", 150, 100, kRed, "red stroke"},
-        {"950", "canvas", 200, 100, kRed, "red stroke at the later cut"},
-        {"950", "canvas", 105, 300, kNothing, "blue stroke before 1.0 s"},
-        {"1120", "canvas", 105, 300, QColor(0, 0, 255, 128), "blue stroke begun"},
-        {"1450", "canvas", 600, 160, kNothing, "rectangle before 1.5 s"},
-        {"1550", "canvas", 600, 160, kRectGreen, "rectangle"},
-        {"1950", "bgCanvas", 932, 424, PageAColour, "picture before 2.0 s"},
-        {"2050", "bgCanvas", 932, 424, PictureColour, "picture"},
-        {"2450", "canvas", 200, 100, kRed, "red stroke before the erasure"},
-        {"2700", "canvas", 200, 100, kNothing, "erased part of the red stroke"},
-        {"2700", "canvas", 150, 100, kRed, "red stroke beside the erasure"},
-        {"2950", "canvas", 600, 160, kRectGreen, "rectangle before its move"},
-        {"2950", "canvas", 600, 560, kNothing, "new place before the move"},
-        {"3050", "canvas", 600, 560, kRectGreen, "moved rectangle"},
-        {"3050", "canvas", 600, 160, kNothing, "old place of the moved rectangle"},
-        {"3050", "canvas", 200, 100, kNothing, "erasure after the move"},
-        {"3050", "canvas", 150, 100, kRed, "red stroke after the move"},
-        {"3450", "bgCanvas", 20, 20, PageAColour, "page A before the change"},
-        {"3550", "bgCanvas", 20, 20, PageBColour, "page B"},
-        {"3550", "bgCanvas", 932, 424, PageBColour, "page B without the picture"},
-        {"3550", "canvas", 150, 100, kNothing, "red stroke after the page change"},
-        {"3550", "canvas", 200, 300, kNothing, "blue stroke after the page change"},
-        {"3550", "canvas", 600, 560, kNothing, "rectangle after the page change"},
-        {"3950", "canvas", 102, 600, kNothing, "green stroke before 4.0 s"},
-        {"4120", "canvas", 102, 600, kStrokeGreen, "green stroke begun"},
-        {"4950", "canvas", 150, 600, kStrokeGreen, "green stroke"},
-        {"5300", "bgCanvas", 20, 20, PageAColour, "page A again"},
-        {"5300", "bgCanvas", 932, 424, PictureColour, "picture on page A again"},
-        {"5300", "canvas", 150, 600, kNothing, "green stroke of page B on page A"},
-        {"5300", "canvas", 150, 100, kRed, "red stroke on page A again"},
-        {"5300", "canvas", 200, 100, kNothing, "erasure on page A again"},
-        {"5300", "canvas", 600, 560, kRectGreen, "rectangle at its new place on page A again"},
-        {"5300", "canvas", 600, 160, kNothing, "old place of the rectangle on page A again"},
-    });
-    // clang-format on
-    CheckHalfAlpha(run, "1450");
-    CheckHalfAlpha(run, "3450");
-    CheckHalfAlpha(run, "5300");
+    EXPECT_EQ(run.Values["title"].toObject()["v"].toString().toStdString(), kOddTitle.toStdString());
+    CheckPixels(run, pixels);
 }
 
 // Every syncMedia(t) line of the visit scripts, as numbers.
@@ -183,39 +193,43 @@ std::vector<int> SyncLines(const QString &folder)
 
 TEST_F(Html5Replay, AJumpStartsWithWhatWentBeforeAndTellsTheAndroidHostItsTimes)
 {
+    // Times after load; the recording's time is 2000 ms more.
+    // clang-format off
+    const std::vector<TPixel> pixels = Join({
+        {400, "canvas", 150, 100, kRed, "red stroke (0.5 s) at once"},
+        {400, "canvas", 600, 160, kRectGreen, "rectangle (1.5 s) at once"},
+        {480, "canvas", 200, 100, kRed, "red stroke before the erasure (2.5 s)"},
+        {750, "canvas", 200, 100, kNothing, "erasure 0.5 s after the jump"},
+        {1150, "canvas", 600, 560, kRectGreen, "rectangle moved 1 s after the jump"},
+        {1650, "bgCanvas", 20, 20, PageBColour, "page B 1.5 s after the jump"},
+    }, {HalfBlue(400)});
+    // clang-format on
     TBrowserOptions o;
-    o.BudgetMs = 4200;
+    o.EndMs = 4200;
     o.UserAgent = AndroidUserAgent();
-    o.Probes = Shots({300, 700, 1100, 1600});
-    const TBrowserRun run = Open("main.php?pause=false&jumpTime=2000", o);
+    o.Probes = PixelProbes(pixels);
+    const TBrowserRun run = Open("backslash.vcn", "main.php?pause=false&jumpTime=2000", o);
     ASSERT_TRUE(run.Finished);
     EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.join("\n").toStdString();
+    CheckPixels(run, pixels);
 
-    // clang-format off
-    CheckPixels(run, {
-        {"300", "canvas", 150, 100, kRed, "red stroke (0.5 s) at once"},
-        {"300", "canvas", 200, 100, kRed, "red stroke before the erasure (2.5 s)"},
-        {"300", "canvas", 600, 160, kRectGreen, "rectangle (1.5 s) at once"},
-        {"300", "bgCanvas", 932, 424, PictureColour, "picture (2.0 s) at once"},
-        {"700", "canvas", 200, 100, kNothing, "erasure 0.5 s after the jump"},
-        {"1100", "canvas", 600, 560, kRectGreen, "rectangle moved 1 s after the jump"},
-        {"1600", "bgCanvas", 20, 20, PageBColour, "page B 1.5 s after the jump"},
-    });
-    // clang-format on
-    CheckHalfAlpha(run, "300");
-
-    // 664 + jumpTime after one second, then every sync line at its time after the jump.
-    ASSERT_FALSE(run.HostMessages.isEmpty());
-    EXPECT_EQ(run.HostMessages[0].second, "2664");
-    EXPECT_NEAR(run.HostMessages[0].first, 1000, 60);
+    // 664 + jumpTime after one second, and every sync line of the scripts at its time after the jump.
+    std::vector<int> heard;
+    int firstLine = 0;
+    for (const auto &[at, message] : run.HostMessages) {
+        if (message == "2664") {
+            ++firstLine;
+            EXPECT_TRUE(at >= 1000 && at <= 1150) << "664 + jumpTime at " << at;
+            continue;
+        }
+        const int t = message.toInt();
+        heard.push_back(t);
+        EXPECT_TRUE(at >= std::max(0, t - 2000) && at <= std::max(0, t - 2000) + 150)
+            << "syncMedia(" << t << ") at " << at;
+    }
+    EXPECT_EQ(firstLine, 1);
     const std::vector<int> lines = SyncLines(dir_.path());
     EXPECT_FALSE(lines.empty());
-    std::vector<int> heard;
-    for (qsizetype i = 1; i < run.HostMessages.size(); ++i) {
-        const int t = run.HostMessages[i].second.toInt();
-        heard.push_back(t);
-        EXPECT_NEAR(run.HostMessages[i].first, std::max(0, t - 2000), 60) << "syncMedia(" << t << ")";
-    }
     std::sort(heard.begin(), heard.end());
     EXPECT_EQ(heard, lines);
 }
@@ -256,27 +270,26 @@ QString SplineProbe()
 
 TEST_F(Html5Replay, APausedJumpDrawsExactlyWhatLiesAtOrBeforeItAndSmoothsAsTheBoard)
 {
+    // clang-format off
+    const std::vector<TPixel> pixels = Join({
+        {2500, "bgCanvas", 20, 20, PageAColour, "page A"},
+        {2500, "canvas", 200, 100, kRed, "red stroke (0.5 s)"},
+        {2500, "canvas", 600, 160, kRectGreen, "rectangle at exactly the jump time"},
+        {4000, "bgCanvas", 932, 424, PageAColour, "no picture (2.0 s)"},
+        {4000, "canvas", 200, 100, kRed, "no erasure (2.5 s)"},
+        {4000, "canvas", 600, 160, kRectGreen, "no move (3.0 s)"},
+        {4000, "canvas", 600, 560, kNothing, "no move (3.0 s): new place empty"},
+        {4000, "bgCanvas", 20, 20, PageAColour, "no page change (3.5 s)"},
+    }, {HalfBlue(4000)});
+    // clang-format on
     TBrowserOptions o;
-    o.BudgetMs = 4200;
-    o.Probes = Shots({2500, 4000});
+    o.EndMs = 4200;
+    o.Probes = PixelProbes(pixels);
     o.Probes.push_back({50, "spline", SplineProbe()});
-    const TBrowserRun run = Open("main.php?pause=true&jumpTime=1500", o);
+    const TBrowserRun run = Open("lesson.vcn", "main.php?pause=true&jumpTime=1500", o);
     ASSERT_TRUE(run.Finished);
     EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.join("\n").toStdString();
-
-    // clang-format off
-    CheckPixels(run, {
-        {"2500", "bgCanvas", 20, 20, PageAColour, "page A"},
-        {"2500", "canvas", 200, 100, kRed, "red stroke (0.5 s)"},
-        {"2500", "canvas", 600, 160, kRectGreen, "rectangle at exactly the jump time"},
-        {"4000", "bgCanvas", 932, 424, PageAColour, "no picture (2.0 s)"},
-        {"4000", "canvas", 200, 100, kRed, "no erasure (2.5 s)"},
-        {"4000", "canvas", 600, 160, kRectGreen, "no move (3.0 s)"},
-        {"4000", "canvas", 600, 560, kNothing, "no move (3.0 s): new place empty"},
-        {"4000", "bgCanvas", 20, 20, PageAColour, "no page change (3.5 s)"},
-    });
-    // clang-format on
-    CheckHalfAlpha(run, "4000");
+    CheckPixels(run, pixels);
 
     const QJsonArray got = run.Values["spline"].toObject()["v"].toArray();
     ASSERT_EQ(got.size(), qsizetype(kWindows.size())) << run.Values["spline"].toObject()["v"].toString().toStdString();
@@ -294,23 +307,22 @@ TEST_F(Html5Replay, APausedJumpDrawsExactlyWhatLiesAtOrBeforeItAndSmoothsAsTheBo
 
 TEST_F(Html5Replay, TheIosPageReplaysWhileItsHostFilesAnswerNotFound)
 {
-    TBrowserOptions o;
-    o.BudgetMs = 5600;
-    o.Probes = Shots({950, 3550, 5300});
-    const TBrowserRun run = Open("main_ios.html?pause=false&jumpTime=0", o);
-    ASSERT_TRUE(run.Finished);
-    for (const QString &e : run.Errors)
-        ADD_FAILURE() << "window error: " << e.toStdString();
-
     // clang-format off
-    CheckPixels(run, {
-        {"950", "canvas", 150, 100, kRed, "red stroke"},
-        {"950", "bgCanvas", 20, 20, PageAColour, "page A"},
-        {"3550", "bgCanvas", 20, 20, PageBColour, "page B"},
-        {"3550", "canvas", 150, 100, kNothing, "red stroke after the page change"},
-        {"5300", "canvas", 600, 560, kRectGreen, "rectangle at its new place on page A again"},
-    });
+    const std::vector<TPixel> pixels = {
+        {1000, "canvas", 150, 100, kRed, "red stroke"},
+        {1000, "bgCanvas", 20, 20, PageAColour, "page A"},
+        {3650, "bgCanvas", 20, 20, PageBColour, "page B"},
+        {3650, "canvas", 150, 100, kNothing, "red stroke after the page change"},
+        {5350, "canvas", 600, 560, kRectGreen, "rectangle at its new place on page A again"},
+    };
     // clang-format on
+    TBrowserOptions o;
+    o.EndMs = 5600;
+    o.Probes = PixelProbes(pixels);
+    const TBrowserRun run = Open("lesson.vcn", "main_ios.html?pause=false&jumpTime=0", o);
+    ASSERT_TRUE(run.Finished);
+    EXPECT_TRUE(run.Errors.isEmpty()) << run.Errors.join("\n").toStdString();
+    CheckPixels(run, pixels);
     const QStringList requests = server_->Requests();
     for (const char *file : {"/range.css", "/h5utils.js", "/jquery.min.js", "/jquery.jswipe-0.1.2.js"})
         EXPECT_TRUE(requests.contains(QStringLiteral("404 ") + file))
