@@ -5,7 +5,8 @@
 // The server answers GET requests for the plain file names of one folder
 // (".php" and ".html" as text/html; anything else, "/range.css" of the iOS
 // page included, is a 404). Into every HTML page it serves it puts, right
-// after "<head>", a spy script that records window errors, the messages the
+// after "<head>", a spy script that records window errors (and errors thrown
+// by the page's timer functions, which it runs itself), the messages the
 // page gives the Android host (`HybridApp.setMessage`) and, at chosen times
 // after load, the result of small probe functions such as the pixels of the
 // page's canvases. Time is the spy's own: it runs the page's timers in the
@@ -47,8 +48,9 @@ private:
     std::unique_ptr<TServerThread> thread_;
 };
 
-// Something the spy does `At` virtual ms after it starts (the page's head):
-// runs the function body `Js` and keeps what it returns under `Name`.
+// Something the spy does at `At` ms of its clock (0: the page has just been
+// read): runs the function body `Js` and keeps what it returns under `Name`.
+// A probe runs before the page's timers due at the same time.
 // `shot()` returns the PNG data URLs of the page's canvases by id (costly:
 // a few per run); `px([[canvasId, x, y], ...])` the [r, g, b, a] of pixels.
 struct TProbe {
@@ -72,7 +74,7 @@ struct TBrowserRun {
     // HybridApp.setMessage calls: the spy's time and the argument as text.
     QList<QPair<int, QString>> HostMessages;
     QJsonObject Values;  // probe name -> {"t": spy time, "v": result}
-    QStringList Loads;   // scripts and pictures as they arrived: "0.js at 79"
+    QStringList Loads;   // visit scripts as the page appended them: "3500.js at 3490"
 
     // The canvas `canvasId` as captured by the shot probe `probe` (null when absent).
     QImage Layer(const QString &probe, const QString &canvasId) const;

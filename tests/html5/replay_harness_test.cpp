@@ -1,7 +1,7 @@
 // The browser harness itself, on a hand-made page: ".php" arrives as an HTML
 // page (not a download), a missing file is a 404, a name with quotes,
 // backslashes and "<?php" is found by its percent-encoded path, canvas pixels
-// are read at the chosen virtual times, and a script error of the page is
+// are read at chosen times of the spy's clock, and script errors of the page are
 // reported. So a replay test that finds no error has really looked.
 #include <QFile>
 #include <QTemporaryDir>
@@ -28,9 +28,10 @@ s.src = "/range.css.js";
 document.head.appendChild(s);
 setTimeout(function(){ notDefinedAnywhere(); }, 1500);
 </script>
+<script>notDefinedAtLoad();</script>
 )";
 
-TEST(ReplayHarness, ServesPhpAsPageReadsCanvasesAtVirtualTimesAndReportsErrors)
+TEST(ReplayHarness, ServesPhpAsPageReadsCanvasesAtChosenTimesAndReportsErrors)
 {
     QTemporaryDir dir;
     QFile page(dir.filePath("main.php"));
@@ -56,8 +57,9 @@ TEST(ReplayHarness, ServesPhpAsPageReadsCanvasesAtVirtualTimesAndReportsErrors)
     EXPECT_EQ(after.pixelColor(12, 12), QColor(255, 0, 0));
     EXPECT_EQ(after.pixelColor(1, 1), QColor(0, 0, 255)) << "the picture with the odd name was served";
 
-    ASSERT_EQ(run.Errors.size(), 1) << run.Errors.join("\n").toStdString();
-    EXPECT_TRUE(run.Errors[0].contains("notDefinedAnywhere"));
+    ASSERT_EQ(run.Errors.size(), 2) << run.Errors.join("\n").toStdString();
+    EXPECT_TRUE(run.Errors[0].contains("notDefinedAtLoad"));
+    EXPECT_TRUE(run.Errors[1].contains("notDefinedAnywhere"));
     EXPECT_TRUE(server.Requests().contains("404 /range.css.js")) << server.Requests().join(", ").toStdString();
 }
 
