@@ -760,6 +760,52 @@ public:
     QRegion sparseDrawn_;          // what of it is drawn
     QImage zoomBase_;              // the page at 100 % before the rectangle zoom
     bool zoomBaseCurrent_ = false;  // zoomBase_ shows the page as it is zoomed now
+    // --- HTML5 replay of a contents archive (canvas_html5*.cpp) ---
+    // The event lists of slot 0 as "main.php", "main_ios.html" and one "<n>.js"
+    // per page visit in SaveDir (UTF-8, CR LF). False with Error when a file
+    // cannot be written. Names from outside are escaped where they land.
+    bool MakeHtml5(QString &Error);
+    // The same into Dir (ending in '/') for a board of Width x Height.
+    static bool MakeHtml5(const QString &Dir, int Width, int Height, const QString &Title, QString &Error);
+    // The whole of "main.php" / "main_ios.html" but the closing empty line and
+    // "</script>"; the page lists come from slot 0 of EMList.
+    static void MakeHtml5_Header(QStringList &Html, int Width, int Height, const QString &Title);
+    static void MakeHtml5_Header_IOS(QStringList &Html);
+    // Six upper-case hex digits: red (lowest byte), green, blue.
+    static QString ColorToHex(uint32_t Color);
+    // "1" for an opaque detail, else "0.5".
+    static QString GetTransparent(const TEventDetail &ED);
+    // The event writers: functions into JSEvent, timers into JSRoot, names into
+    // FuncNames. A master without a detail writes nothing.
+    static void MakeHtml5_Image(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                                QStringList &JSRoot, int NoteIndex);
+    static void MakeHtml5_Free(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                               QStringList &JSRoot, int NoteIndex);
+    static void MakeHtml5_FreeEraser(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                                     QStringList &JSRoot, int NoteIndex);
+    static void MakeHtml5_Rect(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                               QStringList &JSRoot, int NoteIndex);
+    static void MakeHtml5_Ellipse(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                                  QStringList &JSRoot, int NoteIndex);
+    static void MakeHtml5_Line(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                               QStringList &JSRoot, int NoteIndex);
+    static void MakeHtml5_Arrow(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                                QStringList &JSRoot, int NoteIndex);
+    // A move, resize, rotation or deletion: the stroke layer redrawn from the
+    // snapshot records of EM's time.
+    static void MakeHtml5_Modify(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                                 QStringList &JSRoot, int NoteIndex);
+    // The function that opens a page visit: the page picture and the page's
+    // objects as they were at EM's time.
+    static void MakeHtml5_PrevNoteEvent(const TEventMaster &EM, QStringList &FuncNames, QStringList &JSEvent,
+                                        QStringList &JSRoot, QStringList &ChangeNoteFuncNames, int NoteIndex);
+    // The first modify record of slot 0 for EM's object, whatever its time; nullptr when none.
+    static TModifyEvent *FindFirstModifyEvent(const TEventMaster &EM);
+    // Events of the current page visit; decides where synchronisation lines go.
+    static int32_t Html5EventCount;
+    // Seeds the numbers of page functions at time 0 (tests make runs repeatable).
+    static void SeedHtml5Random(uint32_t Seed);
+    // --- end HTML5 replay ---
 
 protected:
     void showEvent(QShowEvent *e) override;

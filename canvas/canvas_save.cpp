@@ -114,6 +114,8 @@ bool TfrmCanvas::StageDocument(const QString &Filename, int iType, QStringList &
             return false;
     if (!WriteProjectHeader(Error) || !WriteContentsHeader(iType, Error))
         return false;
+    if (iType == 1 && !MakeHtml5(Error))
+        return false;
     pages = NoteList;
     for (QString &p : pages)
         if (!IsJpegName(p))
