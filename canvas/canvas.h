@@ -838,8 +838,8 @@ private:
     int TopOfPage() const;
     int BottomOfPage() const;
     void FinishRestack();
-    TEventMaster *eraserMaster_ = nullptr;  // the free-eraser stroke under way, if recorded
-    TPoint eraserLast_;                     // where its last step ended
+    TEventMaster *eraserMaster_ = nullptr;     // the free-eraser stroke under way, if recorded
+    TPoint eraserLast_;                        // where its last step ended
     std::unordered_set<uint16_t> eraserTied_;  // detail EventIDs it is tied to
     // the page's objects by area, for area redraws, the eraser and snapshots (page_grid.h)
     TPageGrid &PageGrid();
