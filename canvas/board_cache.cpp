@@ -23,10 +23,11 @@ TBoardCache::~TBoardCache() = default;
 void TBoardCache::Clear()
 {
     slots_ = {};
-    inks_.clear();
+    inks_ = {};
     pictures_.clear();
     PageKey.clear();
     PageLayer = QImage();
+    Grid.Clear();
 }
 
 TBoardCache::TSlotIndex &TBoardCache::Index(int slot)
@@ -85,6 +86,60 @@ const std::vector<int> &TBoardCache::Points(int slot, uint16_t id)
     return ix.PointsOf[id];
 }
 
+// The stroke's drawing inputs but its points' places: sizes, pen, rotation,
+// rectangles and which records are its points. 0 when they cannot be told.
+uint64_t TBoardCache::ShapeKey(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation)
+{
+    if (slot < 0 || slot >= SlotCount)
+        return 0;
+    const std::vector<int> &pts = Index(slot).PointsOf[ED.EventID];
+    const auto &list = FreePtsList[size_t(slot)];
+    uint64_t key = Mix(Mix(Mix(uint64_t(bitmap.width()), uint64_t(bitmap.height())), ED.NoteWidth), ED.NoteHeight);
+    key = Mix(Mix(key, uint64_t(uint16_t(ED.PenWidth))), ED.Transparent == 255);
+    for (const qreal m : {rotation.m11(), rotation.m12(), rotation.m21(), rotation.m22(), rotation.dx(), rotation.dy()})
+        key = Mix(key, std::hash<qreal>{}(m));
+    for (const TMyRect &r : {ED.BoundRF, ED.OriginRF})
+        key = Mix(Mix(key, (uint64_t(uint32_t(r.X)) << 32) | uint32_t(r.Y)), (uint64_t(r.Width) << 16) | r.Height);
+    key = Mix(key, pts.size());
+    for (const int i : {pts.empty() ? -1 : pts.front(), pts.empty() ? -1 : pts.back()}) {
+        const TFreePenPoints *p = list.At(i);
+        if (i >= 0 && (!p || p->EventID != ED.EventID))
+            return 0;
+        key = Mix(Mix(key, uint64_t(uint32_t(i))), reinterpret_cast<uintptr_t>(p));
+    }
+    return key;
+}
+
+bool TBoardCache::InkMisses(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation,
+                            const QRect &area)
+{
+    const TInkSlot *at = InkSlot(ED, slot, false);
+    if (!at || at->Ink.Key == 0 || at->Ink.Bounds.intersects(area))
+        return false;
+    const uint64_t shape = ShapeKey(ED, slot, bitmap, rotation);
+    return shape != 0 && shape == at->Ink.Shape;
+}
+
+TBoardCache::TInkSlot *TBoardCache::InkSlot(const TEventDetail &ED, int slot, bool make)
+{
+    if (slot < 0 || slot >= SlotCount) {
+        if (spareInk_.Detail != &ED)
+            spareInk_ = {.Detail = &ED, .Ink = {}};
+        return make ? &spareInk_ : nullptr;
+    }
+    auto &list = inks_[size_t(slot)];
+    if (list.empty())
+        list.resize(MaxEventsPerSlot);
+    std::unique_ptr<TInkSlot> &at = list[ED.EventID];
+    if (at && at->Detail == &ED)
+        return at.get();
+    if (!make)
+        return nullptr;
+    at = std::make_unique<TInkSlot>();
+    at->Detail = &ED;
+    return at.get();
+}
+
 const TBoardCache::TStrokeInk &TBoardCache::StrokeInk(const TEventDetail &ED, int slot, QSize bitmap,
                                                       const QTransform &rotation)
 {
@@ -99,7 +154,7 @@ const TBoardCache::TStrokeInk &TBoardCache::StrokeInk(const TEventDetail &ED, in
         key = Mix(key, (uint64_t(uint32_t(p->mP.X)) << 32) | uint32_t(p->mP.Y));
         key = Mix(key, p->MouseAction);
     }
-    TStrokeInk &ink = inks_[&ED];
+    TStrokeInk &ink = InkSlot(ED, slot, true)->Ink;
     if (ink.Key == key && key != 0)
         return ink;
     ink = TStrokeInk{};
@@ -121,6 +176,14 @@ const TBoardCache::TStrokeInk &TBoardCache::StrokeInk(const TEventDetail &ED, in
     }
     ink.Coverage = raster_.TakeCoverage();
     raster_.End();
+    for (const TStrokeCoverage::TRun &r : ink.Coverage.Runs)
+        ink.Bounds |= QRect(r.X, r.Y, r.Len, 1);
+    if (ink.Click) {  // the dot: a disc of at most the pen width about the turned up point
+        const QPointF up = rotation.map(QPointF(ink.Up.X, ink.Up.Y));
+        const int reach = int(width) + 2;
+        ink.Bounds |= QRect(int(up.x()) - reach, int(up.y()) - reach, 2 * reach + 1, 2 * reach + 1);
+    }
+    ink.Shape = ShapeKey(ED, slot, bitmap, rotation);
     return ink;
 }
 

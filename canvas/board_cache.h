@@ -13,9 +13,11 @@
 #include <QTransform>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
+#include "canvas/page_grid.h"
 #include "foundation/event43.h"
 #include "foundation/stroke_raster.h"
 
@@ -35,6 +37,8 @@ public:
 
     struct TStrokeInk {
         uint64_t Key = 0;
+        uint64_t Shape = 0;        // what Key covers but the points' places
+        QRect Bounds;              // of the coverage and the click dot
         TStrokeCoverage Coverage;  // on the bitmap, the object's rotation applied
         bool Click = false;        // the up point is the down point
         TPoint Up;                 // the up point, bitmap pixels before the rotation
@@ -43,10 +47,18 @@ public:
     // stroke smoothed by the renderer, a transparent one as the polyline of
     // its points.
     const TStrokeInk &StrokeInk(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation);
+    // Whether the stroke's ink drawn at this size surely stays out of area:
+    // its ink is cached, lies outside area, and nothing the ink depends on
+    // changed but maybe the places of its points, which only change with
+    // its rectangle (a move, resize or reset). A quick test, for area redraws.
+    bool InkMisses(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation, const QRect &area);
 
     // The page layer: valid for this key (file, its time and size, bitmap size).
     QString PageKey;
     QImage PageLayer;
+
+    // The objects of the board's page by area (synced by TfrmCanvas::PageGrid).
+    TPageGrid Grid;
 
     // Pictures of image objects, by path (dropped with the document).
     QImage Picture(const QString &path);
@@ -63,10 +75,18 @@ private:
     TSlotIndex &Index(int slot);
     void BuildDetails(int slot, TSlotIndex &ix);
     void BuildPoints(int slot, TSlotIndex &ix);
+    uint64_t ShapeKey(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation);
 
     std::array<TSlotIndex, SlotCount> slots_;
     QPainterPath SmoothedLine(const TEventDetail &ED, int slot, QSize bitmap, TStrokeInk &ink);
-    std::unordered_map<const TEventDetail *, TStrokeInk> inks_;
+    // The ink of a detail, by slot and EventID (the ink names its detail).
+    struct TInkSlot {
+        const TEventDetail *Detail = nullptr;
+        TStrokeInk Ink;
+    };
+    TInkSlot *InkSlot(const TEventDetail &ED, int slot, bool make);
+    std::array<std::vector<std::unique_ptr<TInkSlot>>, SlotCount> inks_;
+    TInkSlot spareInk_;  // for a slot out of range
     std::unordered_map<QString, QImage> pictures_;
     std::unique_ptr<TSmoothPen> pen_;  // replays strokes; the slots' own pens stay with their live strokes
     QImage scratch_;

@@ -39,6 +39,7 @@ class QTouchEvent;
 class QTabletEvent;
 class QTransform;
 class TBoardCache;
+class TPageGrid;
 class TSmoothPen;
 class TfrmCanvas;
 class TVideoCap;
@@ -654,7 +655,9 @@ public:
     void FreeEraserUp(int X, int Y, TEventKind Kind, int Slot);
     // Appends (once each) the visible objects of the page, images aside, whose
     // drawn ink one of the squares (board pixels) covers.
-    void CollectObjectsUnderEraser(const std::vector<QRect> &Squares, std::vector<TEventMaster *> &List);
+    // Objects whose detail EventID is in Tied are left out (tied to the stroke already).
+    void CollectObjectsUnderEraser(const std::vector<QRect> &Squares, std::vector<TEventMaster *> &List,
+                                   const std::unordered_set<uint16_t> *Tied = nullptr);
     static int EraserSquareSize();
 
     // --- erasing objects (canvas_erase.cpp) ---
@@ -967,11 +970,9 @@ private:
     int TopOfPage() const;
     int BottomOfPage() const;
     void FinishRestack();
-    TEventMaster *eraserMaster_ = nullptr;  // the free-eraser stroke under way, if recorded
-    TPoint eraserLast_;                     // where its last step ended
+    TEventMaster *eraserMaster_ = nullptr;     // the free-eraser stroke under way, if recorded
+    TPoint eraserLast_;                        // where its last step ended
     std::unordered_set<uint16_t> eraserTied_;  // detail EventIDs it is tied to
-    std::vector<QRectF> eraserReach_;          // the ink's reach of each object of the page
-    QSize eraserReachSize_;
     // brush and gestures (canvas_brush.cpp, canvas_gesture.cpp)
     void ConnectGestures();
     void BrushMoveRamp(int X, int Y, int Slot);
@@ -989,6 +990,16 @@ private:
     void GestureScroll(int Code, int Horz, int Vert);
     // The master each slot's current press began, kept for DeletePrevEvent.
     std::array<const TEventMaster *, SlotCount> pressStroke_{};
+    // the page's objects by area, for area redraws, the eraser and snapshots (page_grid.h)
+    TPageGrid &PageGrid();
+    std::vector<int> gridHits_;
+    bool InkMissesArea(const TEventMaster &EM, const TEventDetail &ED, QSize bmp, const QRect &area);
+    // ErasedAreas, only those that meet area (bitmap pixels), joined where
+    // they make one rectangle; and those of one eraser stroke (sub S) (canvas_erased.cpp).
+    static void ErasedAreasIn(TEventDetail &ED, QSize bmp, const QRect &work, const QRect &area,
+                              std::vector<QRect> &out);
+    static bool ErasedBySub(const TEventDetail &ED, const TEventDetailSub &S, const TEventDetail &eraser, QSize bmp,
+                            const QRect &work, const QRect &area, std::vector<QRect> &out);
 };
 
 extern TfrmCanvas *frmCanvas;

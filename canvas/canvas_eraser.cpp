@@ -10,6 +10,7 @@
 #include "canvas/board_cache.h"
 #include "canvas/canvas.h"
 #include "canvas/hit_index.h"
+#include "canvas/page_grid.h"
 #include "platform/codepage.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
@@ -20,12 +21,6 @@ namespace hit = scrivo::hit;
 namespace {
 
 constexpr int MaxEraserSize = 1000;  // board pixels; larger settings are cut to it
-
-THitIndex &EraserIndex()
-{
-    static THitIndex index;
-    return index;
-}
 
 uint16_t U16(int v) { return uint16_t(std::clamp(v, 0, 0xFFFF)); }
 
@@ -38,7 +33,8 @@ double InkReach(const TEventDetail &ED, int W)
 }
 
 // The stroke's points, or the line's and its arrow heads' segments, on the board, turned.
-std::vector<std::pair<QPointF, QPointF>> InkSegments(const THitEntry &e, const TEventDetail &ED, int W, int H)
+std::vector<std::pair<QPointF, QPointF>> InkSegments(const TEventMaster &EM, const TEventDetail &ED,
+                                                     const std::vector<int> &points, int W, int H)
 {
     const QRectF r = hit::BoardRect(ED, W, H);
     const auto place = [&](TPoint q) {
@@ -48,11 +44,11 @@ std::vector<std::pair<QPointF, QPointF>> InkSegments(const THitEntry &e, const T
         return ScalePointToScreen(W, H, TPoint{m.X, m.Y}, ED.NoteWidth, ED.NoteHeight);
     };
     std::vector<std::pair<QPointF, QPointF>> out;
-    if (e.EM->Kind == ekFree || e.EM->Kind == ekBrush) {
-        const auto &list = FreePtsList[size_t(e.Slot)];
+    if (EM.Kind == ekFree || EM.Kind == ekBrush) {
+        const auto &list = FreePtsList[size_t(EM.TouchIndex)];
         QPointF prev;
         bool first = true;
-        for (int i : e.Points) {
+        for (int i : points) {
             const TFreePenPoints *p = list.At(i);
             if (!p)
                 continue;
@@ -66,9 +62,9 @@ std::vector<std::pair<QPointF, QPointF>> InkSegments(const THitEntry &e, const T
     const TPoint s = scaled(ED.msP), t = scaled(ED.meP);
     out.emplace_back(place(s), place(t));
     for (const bool atEnd : {true, false}) {
-        if (!atEnd && e.EM->Kind != ekBArrow)
+        if (!atEnd && EM.Kind != ekBArrow)
             break;
-        if (e.EM->Kind != ekEArrow && e.EM->Kind != ekBArrow)
+        if (EM.Kind != ekEArrow && EM.Kind != ekBArrow)
             break;
         TPoint p1, p2;
         TfrmCanvas::CalcArrow(s, t, p1, p2, atEnd);
@@ -87,18 +83,18 @@ bool SquareInside(const QRectF &r, float angle, const QRectF &sq, bool ellipse)
     return in(sq.topLeft()) && in(sq.topRight()) && in(sq.bottomRight()) && in(sq.bottomLeft());
 }
 
-// Whether the square covers any ink of the object as drawn.
-bool SquareWipes(const THitEntry &e, const TEventDetail &ED, int W, int H, const QRect &square)
+// Whether the square covers any ink of a figure as drawn (not a stroke or line).
+bool SquareWipesFigure(TEventKind Kind, const TEventDetail &ED, int W, int H, const QRect &square)
 {
     const double reach = InkReach(ED, W);
     const QRectF sq(square);
     const QRectF r = hit::BoardRect(ED, W, H);
-    switch (e.EM->Kind) {
+    switch (Kind) {
     case ekFillRect: return hit::TurnedRectTouchesArea(r.adjusted(-2, -2, 2, 2), ED.Angle, sq);
     case ekFillEllipse: return hit::TurnedEllipseTouchesArea(r.adjusted(-2, -2, 2, 2), ED.Angle, sq);
     case ekRect:
     case ekEllipse: {
-        const bool ellipse = e.EM->Kind == ekEllipse;
+        const bool ellipse = Kind == ekEllipse;
         const QRectF outer = r.adjusted(-reach, -reach, reach, reach);
         if (!(ellipse ? hit::TurnedEllipseTouchesArea(outer, ED.Angle, sq)
                       : hit::TurnedRectTouchesArea(outer, ED.Angle, sq)))
@@ -106,24 +102,42 @@ bool SquareWipes(const THitEntry &e, const TEventDetail &ED, int W, int H, const
         const QRectF inner = r.adjusted(reach, reach, -reach, -reach);
         return inner.width() <= 0 || inner.height() <= 0 || !SquareInside(inner, ED.Angle, sq, ellipse);
     }
-    case ekFree:
-    case ekBrush:
-    case ekLine:
-    case ekBArrow:
-    case ekEArrow: {
-        const QRectF grown = sq.adjusted(-reach, -reach, reach, reach);
-        for (const auto &[a, b] : InkSegments(e, ED, W, H))
-            if (hit::SegmentTouchesArea(a, b, grown))
-                return true;
-        return false;
-    }
     default: return false;  // images keep their pixels
     }
 }
 
+bool IsLineKind(TEventKind k) { return k == ekFree || k == ekBrush || k == ekLine || k == ekBArrow || k == ekEArrow; }
+
+// Whether one of the squares (within walk, their union) covers any ink of the
+// object as drawn: for strokes and lines, a segment widened by half the pen.
+bool InkWiped(const TEventMaster &EM, const TEventDetail &ED, const std::vector<int> &points, int W, int H,
+              const std::vector<QRect> &Squares, const QRect &walk)
+{
+    if (!IsLineKind(EM.Kind)) {
+        for (const QRect &s : Squares)
+            if (SquareWipesFigure(EM.Kind, ED, W, H, s))
+                return true;
+        return false;
+    }
+    const double reach = InkReach(ED, W);
+    const QRectF all = QRectF(walk).adjusted(-reach, -reach, reach, reach);
+    std::vector<std::pair<QPointF, QPointF>> near;
+    for (const auto &[a, b] : InkSegments(EM, ED, points, W, H))
+        if (hit::SegmentTouchesArea(a, b, all))
+            near.emplace_back(a, b);
+    for (const QRect &s : Squares) {
+        const QRectF grown = QRectF(s).adjusted(-reach, -reach, reach, reach);
+        for (const auto &[a, b] : near)
+            if (hit::SegmentTouchesArea(a, b, grown))
+                return true;
+    }
+    return false;
+}
+
 }  // namespace
 
-void TfrmCanvas::CollectObjectsUnderEraser(const std::vector<QRect> &Squares, std::vector<TEventMaster *> &List)
+void TfrmCanvas::CollectObjectsUnderEraser(const std::vector<QRect> &Squares, std::vector<TEventMaster *> &List,
+                                           const std::unordered_set<uint16_t> *Tied)
 {
     if (Squares.empty())
         return;
@@ -134,30 +148,24 @@ void TfrmCanvas::CollectObjectsUnderEraser(const std::vector<QRect> &Squares, st
     for (const QRect &s : Squares)
         walk |= s;
     const int W = MemBMP.width(), H = MemBMP.height();
-    const std::vector<THitEntry> &entries = EraserIndex().Page(scrivo::cp::ToAnsi(NoteList[note].chopped(4)));
-    // The reach of each object's ink, kept for the moves of one stroke while the page stays as it is.
-    if (eraserReach_.size() != entries.size() || eraserReachSize_ != MemBMP.size()) {
-        eraserReach_.clear();
-        for (const THitEntry &e : entries)
-            eraserReach_.push_back(
-                e.ED ? hit::TurnedBounds(hit::BoardRect(*e.ED, W, H), e.ED->Angle, InkReach(*e.ED, W) + 2) : QRectF());
-        eraserReachSize_ = MemBMP.size();
-    }
+    TPageGrid &grid = PageGrid();
+    std::vector<int> hits;
+    grid.Query(walk, hits);
     const QRectF area(walk);
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!eraserReach_[i].intersects(area))
-            continue;
-        const THitEntry &e = entries[i];
+    for (const int i : hits) {
+        const TPageGrid::TEntry &e = grid.Entries()[size_t(i)];
         const TEventDetail *ED = e.ED;
-        if (!ED || ED->Deleted || !IsOnPage(*e.EM, note) || e.EM->Kind == ekImage)
+        if (!ED || ED->Deleted || e.EM->Kind == ekImage || (Tied && Tied->count(ED->EventID)))
+            continue;
+        // The reach of the object's ink.
+        if (!hit::TurnedBounds(hit::BoardRect(*ED, W, H), ED->Angle, InkReach(*ED, W) + 2).intersects(area))
             continue;
         if (std::find(List.begin(), List.end(), e.EM) != List.end())
             continue;
-        for (const QRect &s : Squares)
-            if (SquareWipes(e, *ED, W, H, s)) {
-                List.push_back(e.EM);
-                break;
-            }
+        static const std::vector<int> none;
+        const bool stroke = e.EM->Kind == ekFree || e.EM->Kind == ekBrush;
+        if (InkWiped(*e.EM, *ED, stroke ? Cache().Points(e.EM->TouchIndex, e.EM->EventID) : none, W, H, Squares, walk))
+            List.push_back(e.EM);
     }
 }
 
@@ -169,7 +177,6 @@ void TfrmCanvas::FreeEraserDown(int X, int Y, TEventKind Kind, int Slot)
     DownPoints[s] = LastPoints[s] = {X, Y};
     LastErasePoint = eraserLast_ = {X, Y};
     eraserTied_.clear();
-    eraserReach_.clear();
     const int note = FCurrNote - 1;
     const std::string page = note >= 0 && note < NoteList.size() ? scrivo::cp::ToAnsi(NoteList[note]) : std::string();
     eraserMaster_ = NewEventMaster(int(s), Kind, MediaPos, page, FBGScale, 0, 0);
@@ -210,7 +217,7 @@ void TfrmCanvas::FreeEraserMove(int X, int Y, TEventKind, int Slot)
     eraserLast_ = {X, Y};
     AddErasePoint(mobMove, X, Y);
     std::vector<TEventMaster *> touched;
-    CollectObjectsUnderEraser(squares, touched);
+    CollectObjectsUnderEraser(squares, touched, &eraserTied_);
     for (const TEventMaster *EM : touched) {
         const TEventDetail *ED = Cache().Detail(EM->TouchIndex, EM->EventID);
         if (!ED || !eraserTied_.insert(ED->EventID).second)

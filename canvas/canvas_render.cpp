@@ -19,9 +19,6 @@ using scrivo::RoundHalfEven;
 
 namespace {
 
-constexpr int MaxEraseSide = 1 << 16;   // erase squares from files are cut to this side
-constexpr int MaxErasePoint = 1 << 20;  // farther erase points are left out
-
 QString PageBase(const QString &file)
 {
     const int dot = file.lastIndexOf(QLatin1Char('.'));
@@ -90,10 +87,29 @@ void TfrmCanvas::DrawBSRect(const QRect &Area)
         return;
     const int note = FCurrNote - 1;
     DrawPageLayer(area, note);
-    for (int slot = 0; slot < SlotCount; ++slot)
-        for (const TEventMaster *EM : EMList[size_t(slot)])
-            DrawObject(*EM, MemBMP, note, area);
+    if (area == MemBMP.rect()) {
+        for (int slot = 0; slot < SlotCount; ++slot)
+            for (const TEventMaster *EM : EMList[size_t(slot)])
+                DrawObject(*EM, MemBMP, note, area);
+    } else {
+        // Only the objects whose drawing area meets the area draw anything there.
+        TPageGrid &grid = PageGrid();
+        std::vector<int> hits;
+        hits.swap(gridHits_);
+        grid.Query(area, hits);
+        for (const int i : hits)
+            if (grid.Entries()[size_t(i)].Work.intersects(area))
+                DrawObject(*grid.Entries()[size_t(i)].EM, MemBMP, note, area);
+        hits.swap(gridHits_);
+    }
     DrawLogo(MemBMP, area);
+}
+
+TPageGrid &TfrmCanvas::PageGrid()
+{
+    TBoardCache &cache = Cache();
+    cache.Grid.Sync(FCurrNote - 1, MemBMP.size(), cache, &TfrmCanvas::WorkArea);
+    return cache.Grid;
 }
 
 bool TfrmCanvas::DrawPageLayer(const QRect &area, int note)
@@ -193,7 +209,7 @@ QRect TfrmCanvas::WorkArea(const TEventDetail &ED, int W, int H)
     for (const TPoint corner :
          {TPoint{RoundHalfEven(x), RoundHalfEven(y)}, TPoint{RoundHalfEven(x + w), RoundHalfEven(y)},
           TPoint{RoundHalfEven(x + w), RoundHalfEven(y + h)}, TPoint{RoundHalfEven(x), RoundHalfEven(y + h)}}) {
-        const TPoint q = RotatePoint(corner, c, ED.Angle);
+        const TPoint q = ED.Angle == 0 ? corner : RotatePoint(corner, c, ED.Angle);
         minX = std::min(minX, q.X);
         minY = std::min(minY, q.Y);
         maxX = std::max(maxX, q.X);
@@ -213,7 +229,9 @@ void TfrmCanvas::DrawObject(const TEventMaster &EM, QImage &Bmp, int NoteIndex, 
     TStrokeClip clip{.Rect = work & (Area.isEmpty() ? Bmp.rect() : Area) & Bmp.rect(), .Excluded = {}};
     if (clip.Rect.isEmpty())
         return;
-    ErasedAreas(*ED, Bmp, work, clip.Excluded);
+    if (EM.Kind == ekFree && clip.Rect != Bmp.rect() && InkMissesArea(EM, *ED, Bmp.size(), clip.Rect))
+        return;
+    ErasedAreasIn(*ED, Bmp.size(), work, Area.isEmpty() ? Bmp.rect() : Area & Bmp.rect(), clip.Excluded);
     const QRectF r = ToQRectF(ScaleRectToScreen(Bmp.width(), Bmp.height(), ED->BoundRF, ED->NoteWidth, ED->NoteHeight));
     const QTransform rotation = RotationAbout(r, ED->Angle);
     if (EM.Kind == ekFree) {
@@ -230,6 +248,16 @@ void TfrmCanvas::DrawObject(const TEventMaster &EM, QImage &Bmp, int NoteIndex, 
     p.setClipRegion(ClipRegion(clip));
     p.setTransform(rotation);
     DrawFigure(p, EM, *ED, r, Bmp.size());
+}
+
+// A stroke whose cached ink lies outside the area draws nothing there (its
+// rectangles are read as they are: erased areas widen empty ones first).
+bool TfrmCanvas::InkMissesArea(const TEventMaster &EM, const TEventDetail &ED, QSize bmp, const QRect &area)
+{
+    if (!ED.BoundRF.Width || !ED.BoundRF.Height || !ED.OriginRF.Width || !ED.OriginRF.Height)
+        return false;
+    const QRectF r = ToQRectF(ScaleRectToScreen(bmp.width(), bmp.height(), ED.BoundRF, ED.NoteWidth, ED.NoteHeight));
+    return Cache().InkMisses(ED, EM.TouchIndex, bmp, RotationAbout(r, ED.Angle), area);
 }
 
 void TfrmCanvas::DrawFigure(QPainter &p, const TEventMaster &EM, const TEventDetail &ED, const QRectF &r, QSize bmp)
@@ -292,77 +320,6 @@ void TfrmCanvas::DrawFreeStroke(const TEventMaster &EM, const TEventDetail &ED, 
     if (ED.Transparent == 255 && ink.Click) {
         const QPointF up = rotation.map(QPointF(ink.Up.X, ink.Up.Y));
         DrawDetailDot(Bmp, RoundHalfEven(up.x()), RoundHalfEven(up.y()), ED, clip);
-    }
-}
-
-// The erased areas of an object, in Bmp pixels: every step of every eraser
-// stroke that went over it (and was not undone), carried along with the
-// object's moves, resizes and rotations since.
-void TfrmCanvas::ErasedAreas(TEventDetail &ED, const QImage &Bmp, const QRect &work, std::vector<QRect> &out)
-{
-    const auto &subs = EDSubList[0];
-    const auto &points = ErasePtsList[0];
-    if (subs.IsEmpty() || points.IsEmpty())
-        return;
-    for (TMyRect *r : {&ED.OriginRF, &ED.BoundRF}) {
-        r->Width = std::max<uint16_t>(r->Width, 1);
-        r->Height = std::max<uint16_t>(r->Height, 1);
-    }
-    const auto mapX = [&ED](double a) {
-        return (a - ED.OriginRF.X) * ED.BoundRF.Width / ED.OriginRF.Width + ED.BoundRF.X;
-    };
-    const auto mapY = [&ED](double a) {
-        return (a - ED.OriginRF.Y) * ED.BoundRF.Height / ED.OriginRF.Height + ED.BoundRF.Y;
-    };
-    const int W = Bmp.width(), H = Bmp.height();
-    const TRectF cur = ScaleRectToScreen(W, H, ED.BoundRF, ED.NoteWidth, ED.NoteHeight);
-    const TPoint centre{work.width() / 2, work.height() / 2};
-    const QRect local(0, 0, work.width(), work.height());
-    for (const TEventDetailSub *S : subs) {
-        if (S->EventID != ED.EventID)
-            continue;
-        const TEventDetail *eraser = FindErasedDetail(S);
-        if (!eraser || eraser->Deleted)
-            continue;
-        // The track is in board pixels of the moment of erasing (the eraser's
-        // NoteWidth x NoteHeight): into this object's note space, then onto Bmp.
-        const double toNoteX = eraser->NoteWidth > 0 ? double(ED.NoteWidth) / eraser->NoteWidth : 1.0;
-        const double toNoteY = eraser->NoteHeight > 0 ? double(ED.NoteHeight) / eraser->NoteHeight : 1.0;
-        const double toBmpX = ED.NoteWidth > 0 ? double(W) / ED.NoteWidth : 1.0;
-        const double toBmpY = ED.NoteHeight > 0 ? double(H) / ED.NoteHeight : 1.0;
-        const TRectF then = ScaleRectToScreen(W, H, S->BoundRF, ED.NoteWidth, ED.NoteHeight);
-        const int ew = std::clamp(RoundHalfEven(S->Size * toNoteX * toBmpX * ED.BoundRF.Width / ED.OriginRF.Width), 0,
-                                  MaxEraseSide);
-        const int eh = std::clamp(RoundHalfEven(S->Size * toNoteY * toBmpY * ED.BoundRF.Height / ED.OriginRF.Height), 0,
-                                  MaxEraseSide);
-        const int shiftX = RoundHalfEven(mapX(RoundHalfEven(cur.X)) - mapX(RoundHalfEven(then.X)) - mapX(work.left()));
-        const int shiftY = RoundHalfEven(mapY(RoundHalfEven(cur.Y)) - mapY(RoundHalfEven(then.Y)) - mapY(work.top()));
-        bool chain = false;
-        TPoint last{};
-        for (const TErasePoints *P : points) {
-            if (P->EventID != S->EraseID) {
-                chain = false;
-                continue;
-            }
-            const int qx = RoundHalfEven(mapX(P->oP.X * toNoteX) * toBmpX);
-            const int qy = RoundHalfEven(mapY(P->oP.Y * toNoteY) * toBmpY);
-            TPoint at{qx + shiftX, qy + shiftY};
-            at = RotatePoint(at, centre, ED.Angle - S->Angle);
-            if (std::abs(at.X) > MaxErasePoint || std::abs(at.Y) > MaxErasePoint) {
-                chain = false;  // a point from a damaged file: no walk to or from it
-                continue;
-            }
-            const QRect reach = QRect(QPoint(std::min(last.X, at.X), std::min(last.Y, at.Y)),
-                                      QPoint(std::max(last.X, at.X), std::max(last.Y, at.Y)))
-                                    .adjusted(-ew, -eh, ew, eh);
-            if (chain && reach.intersects(local))
-                EraseWalk(last, at, ew, eh, [&](QRect r) {
-                    if (r.intersects(local))
-                        out.push_back(r.translated(work.topLeft()));
-                });
-            last = at;
-            chain = true;
-        }
     }
 }
 

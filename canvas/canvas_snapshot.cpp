@@ -3,6 +3,7 @@
 // visible on the page, in paint order.
 #include "canvas/board_cache.h"
 #include "canvas/canvas.h"
+#include "canvas/page_grid.h"
 #include "platform/codepage.h"
 #include "platform/trace.h"
 
@@ -23,26 +24,24 @@ void TfrmCanvas::RecordEditSnapshot(TEventKind Kind)
         return;
     }
     int records = 0;
-    for (int slot = 0; slot < SlotCount; ++slot) {
-        for (const TEventMaster *em : EMList[size_t(slot)]) {
-            if (!IsDrawableKind(em->Kind) || !IsOnPage(*em, note))
-                continue;
-            const TEventDetail *ed = Cache().Detail(em->TouchIndex, em->EventID);
-            if (!ed || ed->Deleted)
-                continue;
-            auto me = std::make_unique<TModifyEvent>();
-            me->MediaPos = marker->MediaPos;
-            me->DetailID = ed->EventID;
-            me->Kind = em->Kind;
-            me->BoundRF = ed->BoundRF;
-            me->msP = ed->msP;
-            me->meP = ed->meP;
-            me->Angle = ed->Angle;
-            me->StrData = em->StrData;
-            me->TouchIndex = em->TouchIndex;
-            ModifyEventList[0].Add(std::move(me));
-            ++records;
-        }
+    // The grid holds the page's drawable objects in paint order.
+    for (const TPageGrid::TEntry &e : PageGrid().Entries()) {
+        const TEventMaster *em = e.EM;
+        const TEventDetail *ed = e.ED;
+        if (!ed || ed->Deleted)
+            continue;
+        auto me = std::make_unique<TModifyEvent>();
+        me->MediaPos = marker->MediaPos;
+        me->DetailID = ed->EventID;
+        me->Kind = em->Kind;
+        me->BoundRF = ed->BoundRF;
+        me->msP = ed->msP;
+        me->meP = ed->meP;
+        me->Angle = ed->Angle;
+        me->StrData = em->StrData;
+        me->TouchIndex = em->TouchIndex;
+        ModifyEventList[0].Add(std::move(me));
+        ++records;
     }
     scrivo::Trace("snapshot",
                   QStringLiteral("kind %1 at %2: %3 objects").arg(int(Kind)).arg(marker->MediaPos).arg(records));

@@ -181,9 +181,11 @@ QRect TStrokeRaster::Composite(QImage &image, const TStrokeCoverage &coverage, u
     const int stride = image.bytesPerLine() / 4;
     auto *bits = reinterpret_cast<uint32_t *>(image.bits());
     QRect dirty;
-    for (const TStrokeCoverage::TRun &run : coverage.Runs) {
-        if (run.Y < limit.top() || run.Y > limit.bottom())
-            continue;
+    // The runs go down the rows: only those of the clip's rows.
+    const auto first = std::partition_point(coverage.Runs.begin(), coverage.Runs.end(),
+                                            [&limit](const TStrokeCoverage::TRun &run) { return run.Y < limit.top(); });
+    for (auto it = first; it != coverage.Runs.end() && it->Y <= limit.bottom(); ++it) {
+        const TStrokeCoverage::TRun &run = *it;
         const int x0 = std::max(run.X, limit.left()), x1 = std::min(run.X + run.Len - 1, limit.right());
         if (x0 > x1)
             continue;
@@ -192,9 +194,11 @@ QRect TStrokeRaster::Composite(QImage &image, const TStrokeCoverage &coverage, u
         const uint8_t *blocked = r.blocked_.empty()
             ? nullptr
             : r.blocked_.data() + size_t(run.Y - limit.top()) * size_t(limit.width()) - size_t(limit.left());
+        // Full coverage of an opaque colour is the colour itself (as Blend gives).
+        const bool opaque = (r.premul_ >> 24) == 255;
         for (int x = x0; x <= x1; ++x)
             if (!blocked || !blocked[x])
-                row[x] = Blend(row[x], r.premul_, level[x]);
+                row[x] = opaque && level[x] == 255 ? r.premul_ : Blend(row[x], r.premul_, level[x]);
         dirty |= QRect(x0, run.Y, x1 - x0 + 1, 1);
     }
     return dirty;

@@ -28,7 +28,7 @@ struct TStrokeCoverage {
         int Y = 0, X = 0, Len = 0;
         size_t At = 0;  // first level in Levels
     };
-    std::vector<TRun> Runs;
+    std::vector<TRun> Runs;  // row by row, top to bottom
     std::vector<uint8_t> Levels;
     bool Empty() const { return Runs.empty(); }
 };
