@@ -8,7 +8,9 @@
 // milliseconds measured and the number of touches with events (timers).
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -72,8 +74,11 @@ void BM_IdleSteps(benchmark::State &state)
         const double c0 = CpuSeconds();
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        // The program's own event loop, asleep while nothing is posted
+        // (processEvents with a time limit would poll without sleeping).
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
         cpu += CpuSeconds() - c0;
         wall += double(t.nsecsElapsed()) / 1e9;
         frm.StopMediaTimers();

@@ -45,6 +45,20 @@ struct TWaitCursor {
     TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
+// Counts the ticks a tick message stands for (1 + extra: the timers post
+// their ticks in batches that end on a step's tick) and says whether a
+// step's tick was among them, a multiple of the divider other than 0.
+bool CountTicks(int32_t &count, WPARAM extra)
+{
+    bool due = false;
+    for (WPARAM n = std::min<WPARAM>(extra, scrivo::TPeriodicTimer::MaxTicksPerPost);; --n) {
+        ++count;
+        due = due || (count % kTickDivider == 0 && count != 0);
+        if (n == 0)
+            return due;
+    }
+}
+
 bool StoppedOrPaused(const TMediaPlayer *mp)
 {
     return mp->PlayState() == wmppsStopped || mp->PlayState() == wmppsPaused;
@@ -139,7 +153,7 @@ bool TfrmPlayerMain::StartMediaTimer()
 {
     if (FTimer.Running())
         return true;
-    if (!FTimer.Start(Handle(), WM_MEDIA_TICK, kTimerPeriodMs))
+    if (!FTimer.Start(Handle(), WM_MEDIA_TICK, kTimerPeriodMs, kTickDivider))
         return false;
     FCounter = -1;
     return true;
@@ -152,7 +166,7 @@ bool TfrmPlayerMain::StartTouchTimers()
             continue;
         if (TouchTimers[size_t(i)].Running())
             return true;  // the remaining touches are not looked at
-        if (!TouchTimers[size_t(i)].Start(Handle(), WM_TOUCH_TICK + UINT(i), kTimerPeriodMs))
+        if (!TouchTimers[size_t(i)].Start(Handle(), WM_TOUCH_TICK + UINT(i), kTimerPeriodMs, kTickDivider))
             return false;
         TouchTickCount[size_t(i)] = -1;
     }
@@ -166,10 +180,9 @@ void TfrmPlayerMain::StopMediaTimers()
         t.Stop();
 }
 
-void TfrmPlayerMain::MediaTick()
+void TfrmPlayerMain::MediaTick(WPARAM extraTicks)
 {
-    ++FCounter;
-    if (FCounter % kTickDivider != 0 || FCounter == 0 || !Module || Module->StepBusy(0))
+    if (!CountTicks(FCounter, extraTicks) || !Module || Module->StepBusy(0))
         return;
     player::TPlaybackModule *m = Module.get();  // kept alive while stepping (RetiredModules)
     ++StepDepth;
@@ -178,13 +191,11 @@ void TfrmPlayerMain::MediaTick()
         RetiredModules.clear();
 }
 
-void TfrmPlayerMain::TouchTick(int Index)
+void TfrmPlayerMain::TouchTick(int Index, WPARAM extraTicks)
 {
     if (Index < 0 || Index >= int(TouchTickCount.size()))
         return;
-    int32_t &count = TouchTickCount[size_t(Index)];
-    ++count;
-    if (count % kTickDivider != 0 || count == 0 || !Module || Module->StepBusy(Index))
+    if (!CountTicks(TouchTickCount[size_t(Index)], extraTicks) || !Module || Module->StepBusy(Index))
         return;
     player::TPlaybackModule *m = Module.get();
     ++StepDepth;

@@ -77,10 +77,10 @@ void TfrmPlayerMain::CreateMediaPlayer()
     connect(MediaPlayer, &TMediaPlayer::PlayStateChange, this, &TfrmPlayerMain::MediaPlayerPlayStateChange);
     connect(MediaPlayer, &TMediaPlayer::EndOfStream, this, &TfrmPlayerMain::MediaPlayerEndOfStream);
     connect(MediaPlayer, &TMediaPlayer::Buffering, this, &TfrmPlayerMain::MediaPlayerBuffering);
-    OnMessage(WM_MEDIA_TICK, [this](TMessage &) { MediaTick(); });
+    OnMessage(WM_MEDIA_TICK, [this](TMessage &m) { MediaTick(m.WParam); });
     OnMessage(WM_MEDIA_ENDED, [this](TMessage &) { btnStopClick(); });
     for (int i = 0; i < int(TouchTimers.size()); ++i)
-        OnMessage(WM_TOUCH_TICK + UINT(i), [this, i](TMessage &) { TouchTick(i); });
+        OnMessage(WM_TOUCH_TICK + UINT(i), [this, i](TMessage &m) { TouchTick(i, m.WParam); });
 
     pnlBar = new QWidget(this);
     pnlBar->setObjectName(QStringLiteral("pnlBar"));

@@ -91,14 +91,16 @@ public:
     void MediaPlayerPlayStateChange(int NewState);
     void MediaPlayerEndOfStream();
     void MediaPlayerBuffering(bool Start);
-    // Timers whose thread only posts WM_MEDIA_TICK / WM_TOUCH_TICK + i; a
-    // running timer is not started again. False when one could not start.
+    // Timers whose thread only posts WM_MEDIA_TICK / WM_TOUCH_TICK + i, one
+    // message per ten ticks (wParam: the ticks it stands for besides its
+    // own); a running timer is not started again. False when one could not start.
     bool StartMediaTimer();
     bool StartTouchTimers();
     void StopMediaTimers();
-    // The dividers: every tenth tick runs a playback step unless busy.
-    void MediaTick();
-    void TouchTick(int Index);
+    // The dividers: every tenth tick runs a playback step unless busy; a
+    // message stands for 1 + extraTicks ticks.
+    void MediaTick(WPARAM extraTicks = 0);
+    void TouchTick(int Index, WPARAM extraTicks = 0);
     void btnPlayClick();
     void btnStopClick();
     void ResumePlay();

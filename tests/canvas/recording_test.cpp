@@ -6,14 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <QtEndian>
 #include <array>
-#include <functional>
 #include <gtest/gtest.h>
-#include <map>
 
 #include "canvas/doc_records.h"
 #include "foundation/archive_headers.h"
@@ -23,46 +19,15 @@
 #include "platform/media/media_probe.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/common/asf_frames.h"
+#include "tests/common/lesson_recording.h"
 #include "toolwindows/preview_video.h"
 
 namespace {
 
 using namespace canvastest;
+using lessontest::Button;
+using lessontest::TBoxAnswerer;
 using testenv::WaitFor;
-using Button = QMessageBox::StandardButton;
-
-// Answers the board's message boxes: Answer gives the button for a text and
-// how long the box stays open first (ms). Every text shown is kept.
-class TBoxAnswerer {
-public:
-    using TAnswer = std::function<std::pair<Button, int>(const QString &)>;
-    explicit TBoxAnswerer(TAnswer answer) : answer_(std::move(answer))
-    {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets()) {
-                auto *box = qobject_cast<QMessageBox *>(w);
-                if (!box || !box->isVisible())
-                    continue;
-                if (!seen_.count(box)) {
-                    seen_[box].start();
-                    Texts << box->text();
-                }
-                const auto [button, delay] = answer_(box->text());
-                if (seen_[box].elapsed() >= delay) {
-                    seen_.erase(box);
-                    box->done(button);
-                }
-            }
-        });
-        timer_.start(5);
-    }
-    QStringList Texts;
-
-private:
-    TAnswer answer_;
-    std::map<QMessageBox *, QElapsedTimer> seen_;
-    QTimer timer_;
-};
 
 QString Msg(int key) { return LangText("Messages", key); }
 
@@ -70,20 +35,8 @@ class Recording : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        qputenv("SCRIVO_TEST_SOURCES", "1");
-        qputenv("SCRIVO_TEST_AUDIO_VOLUME", "0.5");
-        PrepareHome({});
-        c = StartBoard();
         ASSERT_TRUE(dir.isValid());
-        Info.RecFolder = dir.filePath("Contents");
-        Info.AskRecName = false;
-        Info.ConfirmRec = false;
-        Info.ContentsType = 1;
-        Info.AudioDevice = 0;
-        Info.VideoDevice = 0;
-        // Whatever the machine has: the test sources stand in for the devices.
-        AudioDeviceNames = QStringList{"Test tone"};
-        VideoDeviceNames = QStringList{"Test picture"};
+        c = lessontest::StartRecordingBoard(dir.filePath("Contents"));
     }
     void TearDown() override
     {
@@ -92,30 +45,9 @@ protected:
         qputenv("SCRIVO_TEST_SOURCES", "1");
     }
 
-    // Seconds into the recording, as the capture's own clock says.
-    static double Position() { return double(VideoCap->GetPosition()) * 1e-7; }
-    void WaitForPosition(double s)
-    {
-        ASSERT_TRUE(WaitFor([s] { return Position() >= s; }, 20000));
-    }
-    // A stroke drawn now; returns the recording's position at its pen-down.
-    double Stroke(int y)
-    {
-        QCoreApplication::processEvents();  // the clock's ticks so far
-        const double at = Position();
-        Mouse(QEvent::MouseButtonPress, {100, y});
-        for (int x = 110; x <= 300; x += 10)
-            Mouse(QEvent::MouseMove, {x, y});
-        Mouse(QEvent::MouseButtonRelease, {300, y});
-        return at;
-    }
-    void Mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, p, c->pb->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c->pb, &e);
-    }
+    static double Position() { return lessontest::Position(); }
+    static void WaitForPosition(double s) { ASSERT_TRUE(lessontest::WaitForPosition(s)); }
+    double Stroke(int y) { return lessontest::Stroke(c, y); }
     QStringList ContentsFiles() const { return QDir(Info.RecFolder).entryList({QStringLiteral("*.vcn")}, QDir::Files); }
     // The archive's members in a folder of their own, and its records in the slot lists.
     QString OpenArchive(const QString &archive)
