@@ -281,7 +281,7 @@ public:
     TEventKind SavedEventKind = ekNone;
     // Zoom command: 1 in, 2 out, 3 rectangle tool, 4 100 %, 5/6/7 200/300/400 %;
     // other values only reload the hints.
-    void SetZoom(int Kind);
+    void SetZoom(int Kind) override;
     // True when a board bitmap for factor s can be had (see IsCorrectZoom's body for the caps).
     bool IsCorrectZoom(float s) const;
     void CreateBoardBitmaps();
@@ -446,6 +446,21 @@ public:
     // Nothing when slot 0 is full. Main thread.
     void RecordEditSnapshot(TEventKind Kind);
 
+    // --- commands whose windows come later: least bodies (canvas_commands.cpp) ---
+    void DocumentPrint() override;  // document import
+    void OpenClipart() override;
+    void btnPaperListClick(QObject *Sender) override;  // the page list
+    void SetWindowMode(int Mode) override;              // 1 window mode, 2 desktop pen
+    void btnSwapModeClick(QObject *Sender);
+    void mnuSaveNoteClick();
+    void mnuPrintNoteClick();
+    void mnuVkClick();
+    void mnuSpotlightClick();
+    void mnuWarpScreenClick();
+    void mnuMultiUser2Click(QAction *Item);
+    void mnuSendFileClick();
+    void mnuConfigClick();
+
     // --- board, pages and document ---
     void ClearList();
     void IgnoreVCNRecording();
@@ -498,9 +513,9 @@ public:
     // --- lesson recording (canvas_record.cpp) ---
     // Record, stop and preview buttons of both layouts and of the floating
     // recording bar; nothing while a pointer slot draws. Main thread.
-    void btnRecClick(QObject *Sender);
-    void btnStopClick(QObject *Sender);
-    void btnViewVideoClick(QObject *Sender);
+    void btnRecClick(QObject *Sender) override;
+    void btnStopClick(QObject *Sender) override;
+    void btnViewVideoClick(QObject *Sender) override;
     // Device and profile checks, the confirmation, then AskContentsFile.
     void RequestAudioRecording();
     void RequestVideoRecording();
@@ -546,12 +561,12 @@ public:
     // Adds a page of Kind (1 plain, 2 blackboard, 3 music, 4 lined, 5
     // manuscript, 6 graph paper) after the current page and shows it; the page
     // file goes to WorkDir, a page change event to EMList[0]. Other kinds: nothing.
-    void LoadNote(int Kind);
+    void LoadNote(int Kind) override;
     void btnPaperClick(QObject *Sender);  // LoadNote(1)
     // Next and previous page; nothing while a stroke is under way, outside
     // csNoteDraw, or past the first or last page.
-    void btnNextMouseUp(QObject *Sender);
-    void btnPrevMouseUp(QObject *Sender);
+    void btnNextMouseUp(QObject *Sender) override;
+    void btnPrevMouseUp(QObject *Sender) override;
     // Shows page CurrNote from its cached rendering (drawn anew when it has none).
     void LoadCurrNote();
     // Saves MemBMP (at 100 %) as the cached rendering of page iNote (1-based).
@@ -585,7 +600,7 @@ public:
     // False (the page unchanged) when it cannot be read.
     bool ChangeBackground(const QString &Filename);
     // The picture dialog and the question: background of new pages, or image objects.
-    void LoadImage();
+    void LoadImage() override;
     // LoadImage after the dialog: AsBackground adds a plain page per file with
     // that background; otherwise every file becomes an image object, centred,
     // and the new objects are left selected.

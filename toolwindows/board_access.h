@@ -40,6 +40,24 @@ public:
     virtual void SetSelect(int Kind) = 0;
     // Re-selects the drawing tool the figure button of the current layout shows.
     virtual void btnFigureClick(QObject *Sender) = 0;
+
+    // Zoom command: 1 in, 2 out, 3 rectangle tool, 4 100 %, 5..7 200..400 %.
+    virtual void SetZoom(int Kind) = 0;
+    // A new page of Kind 1..6 after the current one.
+    virtual void LoadNote(int Kind) = 0;
+    virtual void DocumentPrint() = 0;  // document import
+    virtual void OpenClipart() = 0;
+    virtual void LoadImage() = 0;
+    virtual void btnPaperListClick(QObject *Sender) = 0;
+    // 1 window mode, 2 desktop pen.
+    virtual void SetWindowMode(int Mode) = 0;
+    // Previous and next page; nothing while a stroke is under way.
+    virtual void btnPrevMouseUp(QObject *Sender) = 0;
+    virtual void btnNextMouseUp(QObject *Sender) = 0;
+    // Recording: start, pause or resume; stop; the camera preview.
+    virtual void btnRecClick(QObject *Sender) = 0;
+    virtual void btnStopClick(QObject *Sender) = 0;
+    virtual void btnViewVideoClick(QObject *Sender) = 0;
 };
 
 // The board while it exists; null before it is made and after it is gone.

@@ -1,0 +1,17 @@
+// Commands of windows the board does not have yet: they are offered by the
+// menus, bars and rings under their final names and do nothing for now.
+#include "canvas/canvas.h"
+
+void TfrmCanvas::DocumentPrint() {}
+void TfrmCanvas::OpenClipart() {}
+void TfrmCanvas::btnPaperListClick(QObject * /*Sender*/) {}
+void TfrmCanvas::SetWindowMode(int /*Mode*/) {}
+void TfrmCanvas::btnSwapModeClick(QObject * /*Sender*/) {}
+void TfrmCanvas::mnuSaveNoteClick() {}
+void TfrmCanvas::mnuPrintNoteClick() {}
+void TfrmCanvas::mnuVkClick() {}
+void TfrmCanvas::mnuSpotlightClick() {}
+void TfrmCanvas::mnuWarpScreenClick() {}
+void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
+void TfrmCanvas::mnuSendFileClick() {}
+void TfrmCanvas::mnuConfigClick() {}
