@@ -9,6 +9,19 @@
 #include <cstdlib>
 #include <memory>
 
+#include "canvas/canvas.h"
+#include "platform/codepage.h"
+#include "toolwindows/form_factory.h"
+
+TfrmCanvas *NewBenchBoard()
+{
+    TfrmCanvas *b = CreateForm(frmCanvas);
+    b->resize(1920, 1080);
+    b->PrepareNew(QString());
+    b->CreateBoardBitmaps();
+    return b;
+}
+
 TEventDetail *AddBenchStroke(std::mt19937 &rng, const std::string &page, int W, int H, int points, uint32_t colour)
 {
     std::uniform_int_distribution<int> x(60, W - 60 - 4 * points), y(60, H - 460), turn(-3, 3);
@@ -35,6 +48,16 @@ TEventDetail *AddBenchStroke(std::mt19937 &rng, const std::string &page, int W, 
     TEventDetail *d = ed.get();
     EDList[0].Add(std::move(ed));
     return d;
+}
+
+std::vector<TEventDetail *> AddBenchStrokes(TfrmCanvas *c, int n, uint32_t colour)
+{
+    const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
+    std::mt19937 rng(1);
+    std::vector<TEventDetail *> strokes;
+    for (int i = 0; i < n; ++i)
+        strokes.push_back(AddBenchStroke(rng, page, c->MemBMP.width(), c->MemBMP.height(), 100, colour));
+    return strokes;
 }
 
 int main(int argc, char **argv)

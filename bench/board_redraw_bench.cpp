@@ -9,24 +9,15 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <random>
 
 #include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
-#include "platform/codepage.h"
-#include "toolwindows/form_factory.h"
 
 namespace {
 
 TfrmCanvas *Board()
 {
-    static TfrmCanvas *c = [] {
-        TfrmCanvas *b = CreateForm(frmCanvas);
-        b->resize(1920, 1080);
-        b->PrepareNew(QString());
-        b->CreateBoardBitmaps();
-        return b;
-    }();
+    static TfrmCanvas *c = NewBenchBoard();
     return c;
 }
 
@@ -35,11 +26,7 @@ void BM_FullRedraw(benchmark::State &state)
     TfrmCanvas *c = Board();
     c->ClearList();
     c->PrepareNew(QString());
-    const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
-    std::mt19937 rng(1);
-    std::vector<TEventDetail *> strokes;
-    for (int64_t i = 0; i < state.range(0); ++i)
-        strokes.push_back(AddBenchStroke(rng, page, c->MemBMP.width(), c->MemBMP.height(), 100, 0x0000FF));
+    const std::vector<TEventDetail *> strokes = AddBenchStrokes(c, int(state.range(0)));
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
     auto t0 = Clock::now();

@@ -7,13 +7,9 @@
 #include <QTabletEvent>
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
 #include "foundation/tablet_pen.h"
-#include "platform/codepage.h"
-#include "toolwindows/form_factory.h"
 
 namespace {
 
@@ -22,20 +18,14 @@ constexpr int Strokes = 10000;
 TfrmCanvas *Board(bool strokes)
 {
     static TfrmCanvas *c = [] {
-        TfrmCanvas *b = CreateForm(frmCanvas);
-        b->resize(1920, 1080);
-        b->PrepareNew(QString());
-        b->CreateBoardBitmaps();
+        TfrmCanvas *b = NewBenchBoard();
         b->TabletPen = std::make_unique<TTabletPen>(b->Handle());
         b->TabletPen->TabletInit(true);
         return b;
     }();
     static bool filled = false;
     if (strokes && !filled) {
-        const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
-        std::mt19937 rng(1);
-        for (int i = 0; i < Strokes; ++i)
-            AddBenchStroke(rng, page, c->MemBMP.width(), c->MemBMP.height(), 100, 0x0000FF);
+        AddBenchStrokes(c, Strokes);
         c->DrawBS();
         filled = true;
     }

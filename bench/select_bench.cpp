@@ -10,7 +10,6 @@
 #include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
 #include "platform/codepage.h"
-#include "toolwindows/form_factory.h"
 
 namespace {
 
@@ -50,10 +49,7 @@ void AddHandwriting(std::mt19937 &rng, const std::string &page, int W, int H)
 TfrmCanvas *Page()
 {
     static TfrmCanvas *c = [] {
-        TfrmCanvas *b = CreateForm(frmCanvas);
-        b->resize(1920, 1080);
-        b->PrepareNew(QString());
-        b->CreateBoardBitmaps();
+        TfrmCanvas *b = NewBenchBoard();
         b->SetEventKind(ekSelect);
         const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
         std::mt19937 rng(7);

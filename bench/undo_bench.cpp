@@ -5,12 +5,8 @@
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 #include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
-#include "platform/codepage.h"
-#include "toolwindows/form_factory.h"
 
 namespace {
 
@@ -20,14 +16,8 @@ constexpr int Strokes = 10000;
 TfrmCanvas *Board()
 {
     static TfrmCanvas *c = [] {
-        TfrmCanvas *b = CreateForm(frmCanvas);
-        b->resize(1920, 1080);
-        b->PrepareNew(QString());
-        b->CreateBoardBitmaps();
-        const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
-        std::mt19937 rng(1);
-        for (int i = 0; i < Strokes; ++i)
-            AddBenchStroke(rng, page, b->MemBMP.width(), b->MemBMP.height(), 100, 0x0000FF);
+        TfrmCanvas *b = NewBenchBoard();
+        AddBenchStrokes(b, Strokes);
         b->DrawBS();
         return b;
     }();

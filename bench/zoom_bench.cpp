@@ -11,12 +11,9 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <random>
 
 #include "bench/board_bench_common.h"
 #include "canvas/canvas.h"
-#include "platform/codepage.h"
-#include "toolwindows/form_factory.h"
 
 namespace {
 
@@ -32,10 +29,7 @@ double ResidentMb()
 TfrmCanvas *Board()
 {
     static TfrmCanvas *c = [] {
-        TfrmCanvas *b = CreateForm(frmCanvas);
-        b->resize(1920, 1080);
-        b->PrepareNew(QString());
-        b->CreateBoardBitmaps();
+        TfrmCanvas *b = NewBenchBoard();
         b->SetToolPosition(fpFloating);
         return b;
     }();
@@ -55,10 +49,7 @@ void BM_ZoomToRect(benchmark::State &state)
     TfrmCanvas *c = Board();
     c->ClearList();
     c->PrepareNew(QString());
-    const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
-    std::mt19937 rng(1);
-    for (int i = 0; i < 10000; ++i)
-        AddBenchStroke(rng, page, c->MemBMP.width(), c->MemBMP.height(), 100, 0x0000FF);
+    AddBenchStrokes(c, 10000);
     c->DrawBS();  // the page as the board shows it before the zoom
 
     using Clock = std::chrono::steady_clock;

@@ -15,14 +15,6 @@ using namespace selecttest;
 
 class IncrementalBoard : public SelectBoard {
 protected:
-    QImage Redrawn()
-    {
-        const QImage live = c->MemBMP.copy();
-        c->UpdateCanvas(true, false);
-        QImage redrawn = c->MemBMP.copy();
-        c->MemBMP = live;
-        return redrawn;
-    }
     // Where two boards of one size differ, for the failure message.
     static std::string Difference(const QImage &a, const QImage &b)
     {

@@ -55,33 +55,19 @@ int FreeMasters(int slot)
     return n;
 }
 
-class BoardInk : public ::testing::Test {
+class BoardInk : public ShownBoard {
 protected:
     void SetUp() override
     {
-        PrepareHome({});
-        c = StartBoard();
+        ShownBoard::SetUp();
         ASSERT_EQ(c->EventKind(), ekFree);
         c->SetPenColor(Red);
         CurrentPenWidth = 4;
     }
-    void TearDown() override { DestroyForms(); }
 
-    void Mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, p, c->pb->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c->pb, &e);
-    }
+    void Mouse(QEvent::Type type, QPoint p) { SendMouse(c, type, p); }
     // A mouse drag through the points, one move per point between the first and the last.
-    void Drag(const std::vector<QPoint> &pts)
-    {
-        Mouse(QEvent::MouseButtonPress, pts.front());
-        for (size_t i = 1; i < pts.size(); ++i)
-            Mouse(QEvent::MouseMove, pts[i]);
-        Mouse(QEvent::MouseButtonRelease, pts.back());
-    }
+    void Drag(const std::vector<QPoint> &pts) { SendDrag(c, pts); }
     static std::vector<QPoint> Line(QPoint a, QPoint b, int steps)
     {
         std::vector<QPoint> v;
@@ -89,11 +75,7 @@ protected:
             v.push_back(a + (b - a) * i / steps);
         return v;
     }
-    void Pen(int pen, QPoint screen, int action)
-    {
-        const WPARAM w = (WPARAM(screen.x()) << 16) | WPARAM(screen.y());
-        SendMessage(c->Handle(), DevicePenMessage(pen), w, action);
-    }
+    void Pen(int pen, QPoint screen, int action) { SendPen(c, pen, screen, action); }
     QRgb At(int x, int y) const { return c->MemBMP.pixel(x, y); }
     // A few strokes of every sort the free pen makes.
     void Scribble(QPoint o)
@@ -120,7 +102,6 @@ protected:
         EXPECT_EQ(d.Pixels, 0) << "largest difference " << d.Max;
     }
 
-    TfrmCanvas *c = nullptr;
 };
 
 TEST_F(BoardInk, MouseDragDrawsInThePenColourAndRecordsOneStroke)

@@ -17,43 +17,30 @@ using namespace canvastest;
 
 const uint32_t Red = RGBColor(255, 0, 0);
 
-class BoardRender : public ::testing::Test {
+class BoardRender : public ShownBoard {
 protected:
     void SetUp() override
     {
-        PrepareHome({});
-        c = StartBoard();
+        ShownBoard::SetUp();
         page = c->BackBmp.pixel(5, 5);
     }
-    void TearDown() override { DestroyForms(); }
 
     // An object on the current page, in board pixels at 100 %.
     TEventDetail *Add(TEventKind kind, TMyRect r, int slot = 0, float angle = 0, uint32_t colour = Red, int width = 4)
     {
         TEventMaster *em = NewEventMaster(slot, kind, 0, scrivo::cp::ToAnsi(NoteList[0]), 1, 0, 0);
-        auto ed = std::make_unique<TEventDetail>();
-        ed->EventID = em->EventID;
-        ed->OriginRF = ed->BoundRF = r;
-        ed->osP = ed->msP = {r.X, r.Y};
-        ed->oeP = ed->meP = {r.X + r.Width, r.Y + r.Height};
-        ed->PenColor = colour;
-        ed->PenWidth = int16_t(width);
-        ed->Angle = angle;
-        ed->NoteWidth = uint16_t(c->MemBMP.width());
-        ed->NoteHeight = uint16_t(c->MemBMP.height());
-        TEventDetail *d = ed.get();
-        EDList[size_t(slot)].Add(std::move(ed));
+        TEventDetail *d = AddDetail(em, r, colour, width);
+        d->Angle = angle;
+        d->NoteWidth = uint16_t(c->MemBMP.width());
+        d->NoteHeight = uint16_t(c->MemBMP.height());
         return d;
     }
     void AddPoints(int slot, uint16_t id, const std::vector<TPoint> &pts)
     {
         for (size_t i = 0; i < pts.size(); ++i) {
-            auto p = std::make_unique<TFreePenPoints>();
-            p->EventID = id;
-            p->MouseAction = i == 0 ? mobDown : i + 1 == pts.size() ? mobUp : mobMove;
+            TFreePenPoints *p =
+                AddPenPoint(slot, id, i == 0 ? mobDown : i + 1 == pts.size() ? mobUp : mobMove, pts[i].X, pts[i].Y);
             p->Press = 6;
-            p->oP = p->mP = {pts[i].X, pts[i].Y};
-            FreePtsList[size_t(slot)].Add(std::move(p));
         }
     }
     TEventDetail *Stroke(const std::vector<TPoint> &pts, int slot = 0)
@@ -73,7 +60,6 @@ protected:
         return qRed(p) > 200 && qBlue(p) < 60 && qGreen(p) < 60;
     }
 
-    TfrmCanvas *c = nullptr;
     QRgb page = 0;
 };
 

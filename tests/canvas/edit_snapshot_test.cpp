@@ -6,67 +6,36 @@
 #include <QScrollBar>
 #include <QThread>
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include "foundation/colors.h"
 #include "foundation/record_streams.h"
 #include "platform/codepage.h"
+#include "tests/canvas/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
 
 namespace {
 
 using namespace canvastest;
 
-// The bytes of one member of a zip archive, empty when missing.
-QByteArray MemberBytes(const QString &archive, const char *name)
-{
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0) {
-        if (zip_file_t *f = zip_fopen(z, name, 0)) {
-            out.resize(qsizetype(st.size));
-            if (zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
-                out.clear();
-            zip_fclose(f);
-        }
-    }
-    zip_close(z);
-    return out;
-}
-
-class EditSnapshot : public ::testing::Test {
+class EditSnapshot : public ShownBoard {
 protected:
     void SetUp() override
     {
-        home = PrepareHome({});
-        c = StartBoard();
-        Info.LogoFile.clear();
-        Info.BGFile.clear();
+        ShownBoard::SetUp();
+        NoLogoNorBackground();
         c->PrepareNew({});
     }
-    void TearDown() override { DestroyForms(); }
 
     // An object of the kind on page `note` (0-based) in the slot's lists.
     TEventMaster *Add(int slot, TEventKind kind, int x, int y, int note = 0)
     {
         TEventMaster *em = NewEventMaster(slot, kind, 0.5, scrivo::cp::ToAnsi(NoteList[note]), 1, 0, 0);
-        auto ed = std::make_unique<TEventDetail>();
-        ed->EventID = em->EventID;
-        ed->OriginRF = ed->BoundRF = {x, y, 80, 50};
-        ed->osP = ed->msP = {x, y};
-        ed->oeP = ed->meP = {x + 80, y + 50};
-        ed->PenColor = RGBColor(0, 0, 200);
-        ed->PenWidth = 3;
-        ed->Angle = float(x % 7);
-        ed->NoteWidth = uint16_t(c->MemBMP.width());
-        ed->NoteHeight = uint16_t(c->MemBMP.height());
+        TEventDetail *d = AddDetail(em, {x, y, 80, 50}, RGBColor(0, 0, 200), 3);
+        d->Angle = float(x % 7);
+        d->NoteWidth = uint16_t(c->MemBMP.width());
+        d->NoteHeight = uint16_t(c->MemBMP.height());
         if (kind == ekImage)
             em->StrData = 0;
-        EDList[size_t(slot)].Add(std::move(ed));
         return em;
     }
     static TModifyEvent Expected(const TEventMaster &em, float mediaPos)
@@ -90,8 +59,6 @@ protected:
         return out;
     }
 
-    QString home;
-    TfrmCanvas *c = nullptr;
 };
 
 TEST_F(EditSnapshot, MarkerAndOneRecordPerVisibleObjectInPaintOrder)
@@ -184,7 +151,7 @@ TEST_F(EditSnapshot, SavedProjectCarriesMarkersAndRecordsByteForByte)
     const QString dir = home + "/Lessons/";
     QDir().mkpath(dir);
     ASSERT_TRUE(c->SaveDoc(dir + "one.vpj", 0));
-    const QByteArray saved = MemberBytes(dir + "one.vpj", "ModifyEvent_0.dat");
+    const QByteArray saved = ArchiveMember(dir + "one.vpj", "ModifyEvent_0.dat");
     EXPECT_EQ(saved.size(), 5 * TModifyEventInfo::RecordSize);
 
     c->PrepareNew({});
@@ -196,8 +163,8 @@ TEST_F(EditSnapshot, SavedProjectCarriesMarkersAndRecordsByteForByte)
     EXPECT_EQ(readMasters, masters);
     EXPECT_EQ(Records(), records);
     ASSERT_TRUE(c->SaveDoc(dir + "two.vpj", 0));
-    EXPECT_EQ(MemberBytes(dir + "two.vpj", "ModifyEvent_0.dat"), saved);
-    EXPECT_EQ(MemberBytes(dir + "two.vpj", "EM_0.dat"), MemberBytes(dir + "one.vpj", "EM_0.dat"));
+    EXPECT_EQ(ArchiveMember(dir + "two.vpj", "ModifyEvent_0.dat"), saved);
+    EXPECT_EQ(ArchiveMember(dir + "two.vpj", "EM_0.dat"), ArchiveMember(dir + "one.vpj", "EM_0.dat"));
 }
 
 }  // namespace

@@ -58,37 +58,23 @@ bool Marked(const QImage &shown, QPoint p, QPoint step, QRgb page)
     return false;
 }
 
-class Figures : public ::testing::Test {
+class Figures : public ShownBoard {
 protected:
     void SetUp() override
     {
-        PrepareHome({});
-        c = StartBoard();
+        ShownBoard::SetUp();
         c->SetPenColor(Red);
         CurrentPenWidth = 4;
     }
-    void TearDown() override { DestroyForms(); }
 
     void Use(TEventKind kind)
     {
         c->SetEventKind(kind);
         ASSERT_EQ(c->EventKind(), kind);
     }
-    void Mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, p, c->pb->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c->pb, &e);
-    }
+    void Mouse(QEvent::Type type, QPoint p) { SendMouse(c, type, p); }
     // Press at the first point, a move to each of the others, release at the last.
-    void MouseDrag(const std::vector<QPoint> &pts, QPoint release = {-1, -1})
-    {
-        Mouse(QEvent::MouseButtonPress, pts.front());
-        for (size_t i = 1; i < pts.size(); ++i)
-            Mouse(QEvent::MouseMove, pts[i]);
-        Mouse(QEvent::MouseButtonRelease, release.x() < 0 ? pts.back() : release);
-    }
+    void MouseDrag(const std::vector<QPoint> &pts, QPoint release = {-1, -1}) { SendDrag(c, pts, release); }
     // A touch drag on slot 3: three contacts held at the view's top left take
     // slots 0..2 first and are let go after the drag.
     void TouchDrag(const std::vector<QPoint> &pts)
@@ -136,7 +122,6 @@ protected:
         EXPECT_EQ(Differing(live, c->MemBMP), 0);
     }
 
-    TfrmCanvas *c = nullptr;
 };
 
 // Pixels that each kind inks, and pixels it leaves as they were, for a drag from a to b.

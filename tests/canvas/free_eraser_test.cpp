@@ -37,14 +37,6 @@ protected:
             MoveTo(pts[i]);
         Release(pts.back());
     }
-    QImage Redrawn()
-    {
-        const QImage live = c->MemBMP.copy();
-        c->UpdateCanvas(true, false);
-        QImage redrawn = c->MemBMP.copy();
-        c->MemBMP = live;
-        return redrawn;
-    }
 };
 
 TEST_F(FreeEraser, LiveEqualsRedrawAndTheReopenedPageAtOneAndTwoTimes)

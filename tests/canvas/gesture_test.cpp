@@ -34,31 +34,17 @@ std::vector<QPoint> Walk(const std::vector<QPoint> &corners, int step)
     return v;
 }
 
-class Gestures : public ::testing::Test {
+class Gestures : public ShownBoard {
 protected:
     void SetUp() override
     {
-        PrepareHome({});
-        c = StartBoard();
+        ShownBoard::SetUp();
         c->SetPenColor(Red);
         CurrentPenWidth = 4;
     }
-    void TearDown() override { DestroyForms(); }
 
-    void Mouse(QEvent::Type type, QPoint p)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
-        QMouseEvent e(type, p, c->pb->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c->pb, &e);
-    }
-    void Drag(const std::vector<QPoint> &pts)
-    {
-        Mouse(QEvent::MouseButtonPress, pts.front());
-        for (size_t i = 1; i < pts.size(); ++i)
-            Mouse(QEvent::MouseMove, pts[i]);
-        Mouse(QEvent::MouseButtonRelease, pts.back());
-    }
+    void Mouse(QEvent::Type type, QPoint p) { SendMouse(c, type, p); }
+    void Drag(const std::vector<QPoint> &pts) { SendDrag(c, pts); }
     void GesturePoint(int x, int y)
     {
         const WPARAM w = (WPARAM(uint16_t(x)) << 16) | WPARAM(uint16_t(y));
@@ -79,7 +65,6 @@ protected:
             n += em->Kind == kind;
         return n;
     }
-    TfrmCanvas *c = nullptr;
 };
 
 std::vector<TPoint> Pts(const std::vector<QPoint> &q)

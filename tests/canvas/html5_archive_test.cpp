@@ -4,9 +4,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <map>
-#include <zip.h>
 
+#include "tests/canvas/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/canvas/html5_fixture.h"
 
@@ -14,41 +13,14 @@ namespace {
 
 using namespace canvastest;
 
-std::map<QString, QByteArray> Members(const QString &archive)
-{
-    std::map<QString, QByteArray> out;
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        QByteArray data(qsizetype(st.size), 0);
-        if (zip_file_t *f = zip_fopen_index(z, zip_uint64_t(i), 0)) {
-            zip_fread(f, data.data(), st.size);
-            zip_fclose(f);
-        }
-        out[QString::fromUtf8(st.name)] = data;
-    }
-    zip_close(z);
-    return out;
-}
-
-class Html5Archive : public ::testing::Test {
+class Html5Archive : public ShownBoard {
 protected:
     void SetUp() override
     {
-        home = PrepareHome({});
-        c = StartBoard();
-        Info.LogoFile.clear();
-        Info.BGFile.clear();
+        ShownBoard::SetUp();
+        NoLogoNorBackground();
         QDir().mkpath(home + "/Lessons");
     }
-    void TearDown() override { DestroyForms(); }
-
-    QString home;
-    TfrmCanvas *c = nullptr;
 };
 
 TEST_F(Html5Archive, TheSavedLessonHoldsBothPagesAndTheScriptsWithEveryNameTheyUse)
@@ -57,7 +29,7 @@ TEST_F(Html5Archive, TheSavedLessonHoldsBothPagesAndTheScriptsWithEveryNameTheyU
     html5test::TLessonOptions options;
     options.PictureName = QString::fromUtf8("Bild \"1\" ä.png");
     ASSERT_TRUE(html5test::SaveLesson(c, home + "/Lessons/two pages.vcn", lesson, options));
-    const auto members = Members(lesson.Archive);
+    const auto members = ArchiveMembers(lesson.Archive);
     for (const QString &name :
          {QStringLiteral("main.php"), QStringLiteral("main_ios.html"), QStringLiteral("0.js"),
           QStringLiteral("3500.js"), QStringLiteral("5000.js"), lesson.PageA, lesson.PageB, lesson.Picture})

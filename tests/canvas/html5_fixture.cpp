@@ -7,6 +7,7 @@
 #include "canvas/canvas.h"
 #include "foundation/archive_headers.h"
 #include "platform/codepage.h"
+#include "tests/canvas/canvas_fixture.h"
 
 namespace html5test {
 
@@ -18,19 +19,10 @@ struct TBuilder {
 
     TEventDetail *Add(TEventKind kind, float t, TMyRect r, uint32_t colour, int width, uint8_t transparent = 255)
     {
-        TEventMaster *em = NewEventMaster(0, kind, t, Page, 1, 0, 0);
-        auto ed = std::make_unique<TEventDetail>();
-        ed->EventID = em->EventID;
-        ed->OriginRF = ed->BoundRF = r;
-        ed->osP = ed->msP = {r.X, r.Y};
-        ed->oeP = ed->meP = {r.X + r.Width, r.Y + r.Height};
-        ed->PenColor = colour;
-        ed->PenWidth = int16_t(width);
-        ed->Transparent = transparent;
-        ed->NoteWidth = uint16_t(W);
-        ed->NoteHeight = uint16_t(H);
-        TEventDetail *d = ed.get();
-        EDList[0].Add(std::move(ed));
+        TEventDetail *d = canvastest::AddDetail(NewEventMaster(0, kind, t, Page, 1, 0, 0), r, colour, width);
+        d->Transparent = transparent;
+        d->NoteWidth = uint16_t(W);
+        d->NoteHeight = uint16_t(H);
         return d;
     }
 
@@ -41,12 +33,9 @@ struct TBuilder {
                         uint16_t(std::abs(b.Y - a.Y))};
         TEventDetail *d = Add(ekFree, t, r, colour, width, transparent);
         for (int i = 0; i < 9; ++i) {
-            auto p = std::make_unique<TFreePenPoints>();
-            p->EventID = d->EventID;
+            TFreePenPoints *p = canvastest::AddPenPoint(0, d->EventID, i == 0 ? mobDown : i == 8 ? mobUp : mobMove,
+                                                        a.X + (b.X - a.X) * i / 8, a.Y + (b.Y - a.Y) * i / 8);
             p->MediaPos = t + 0.05f * float(i);
-            p->MouseAction = i == 0 ? mobDown : i == 8 ? mobUp : mobMove;
-            p->oP = p->mP = {a.X + (b.X - a.X) * i / 8, a.Y + (b.Y - a.Y) * i / 8};
-            FreePtsList[0].Add(std::move(p));
         }
         return d;
     }

@@ -6,6 +6,7 @@
 #include "canvas/canvas.h"
 #include "canvas/canvas_html5.h"
 #include "foundation/types.h"
+#include "tests/canvas/canvas_fixture.h"
 
 namespace {
 
@@ -36,26 +37,13 @@ protected:
     TEventDetail *Detail(TEventMaster *em, TMyRect r, uint32_t colour = 0x0000FF, int width = 4,
                          uint8_t transparent = 255)
     {
-        auto ed = std::make_unique<TEventDetail>();
-        ed->EventID = em->EventID;
-        ed->OriginRF = ed->BoundRF = r;
-        ed->osP = ed->msP = {r.X, r.Y};
-        ed->oeP = ed->meP = {r.X + r.Width, r.Y + r.Height};
-        ed->PenColor = colour;
-        ed->PenWidth = int16_t(width);
-        ed->Transparent = transparent;
-        TEventDetail *d = ed.get();
-        EDList[em->TouchIndex].Add(std::move(ed));
+        TEventDetail *d = canvastest::AddDetail(em, r, colour, width);
+        d->Transparent = transparent;
         return d;
     }
     void Point(const TEventMaster *em, float t, TMouseBtn action, int x, int y)
     {
-        auto p = std::make_unique<TFreePenPoints>();
-        p->EventID = em->EventID;
-        p->MediaPos = t;
-        p->MouseAction = action;
-        p->oP = p->mP = {x, y};
-        FreePtsList[em->TouchIndex].Add(std::move(p));
+        canvastest::AddPenPoint(em->TouchIndex, em->EventID, action, x, y)->MediaPos = t;
     }
     void ErasePoint(const TEventMaster *em, float t, TMouseBtn action, int x, int y)
     {

@@ -24,36 +24,23 @@ QPointingDevice *TouchScreen()
     return dev;
 }
 
-class PointerInput : public ::testing::Test {
+class PointerInput : public ShownBoard {
 protected:
     void SetUp() override
     {
-        PrepareHome({});
-        c = StartBoard();
+        ShownBoard::SetUp();
         ASSERT_EQ(c->EventKind(), ekFree);
     }
-    void TearDown() override { DestroyForms(); }
 
     // A mouse event on the paint box with these buttons held.
-    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton)
-    {
-        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent e(type, p, c->pb->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button, held,
-                      Qt::NoModifier);
-        QApplication::sendEvent(c->pb, &e);
-    }
-    void Pen(int pen, QPoint screen, int action)
-    {
-        const WPARAM w = (WPARAM(screen.x()) << 16) | WPARAM(screen.y());
-        SendMessage(c->Handle(), DevicePenMessage(pen), w, action);
-    }
+    void Mouse(QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton) { SendMouse(c, type, p, button); }
+    void Pen(int pen, QPoint screen, int action) { SendPen(c, pen, screen, action); }
     static int HeldSlots()
     {
         return int(std::count_if(frmCanvas->VTouchIndex.begin(), frmCanvas->VTouchIndex.end(),
                                  [](int id) { return id != -1; }));
     }
 
-    TfrmCanvas *c = nullptr;
 };
 
 TEST_F(PointerInput, TwoContactsTakeTwoSlotsAndGiveThemBackOnReleaseOrCancelWhateverTheTool)

@@ -24,6 +24,7 @@
 #include "foundation/record_streams.h"
 #include "platform/codepage.h"
 #include "platform/rounding.h"
+#include "tests/canvas/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/fixtures/record_fixtures.h"
 
@@ -51,19 +52,12 @@ private:
     QTimer timer_;
 };
 
+// Each member's size by name.
 std::map<QString, qint64> Members(const QString &archive)
 {
     std::map<QString, qint64> out;
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(archive).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        zip_stat_index(z, zip_uint64_t(i), 0, &st);
-        out[QString::fromUtf8(st.name)] = qint64(st.size);
-    }
-    zip_close(z);
+    for (const auto &[name, data] : ArchiveMembers(archive))
+        out[name] = data.size();
     return out;
 }
 
@@ -99,19 +93,16 @@ std::pair<double, int> Difference(const QImage &a, const QImage &b)
     return {sum / (3.0 * x.width() * x.height()), worst};
 }
 
-class ProjectSaveOpen : public ::testing::Test {
+class ProjectSaveOpen : public ShownBoard {
 protected:
     void SetUp() override
     {
-        home = PrepareHome({});
-        c = StartBoard();
-        Info.LogoFile.clear();
-        Info.BGFile.clear();
+        ShownBoard::SetUp();
+        NoLogoNorBackground();
         c->PrepareNew({});
         out = home + "/Lessons/";
         QDir().mkpath(out);
     }
-    void TearDown() override { DestroyForms(); }
 
     TEventDetail *Add(int slot, TEventKind kind, TMyRect r, int noteW, int noteH, int note = 0)
     {
@@ -179,8 +170,7 @@ protected:
         DocState.Modified = true;
     }
 
-    QString home, out;
-    TfrmCanvas *c = nullptr;
+    QString out;
 };
 
 TEST_F(ProjectSaveOpen, SavedArchiveHoldsTheMembersAndReopensAsTheSameModelAndPages)

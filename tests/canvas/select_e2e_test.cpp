@@ -6,65 +6,32 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/canvas/rectangle_lesson.h"
 #include "tests/canvas/x_input.h"
 
 #include <X11/keysym.h>
 
 namespace {
 
+using rectlesson::IsRed;
 using testenv::WaitFor;
-
-const QString kBin = QStringLiteral(SCRIVO_BIN_DIR "/Scrivo");
-const uint32_t Red = 0x0000FF;  // TColor
-
-// A project whose first page holds one red rectangle (400, 300)-(600, 450), saved by a board of this process.
-void SaveRectangleProject(const QString &path)
-{
-    TfrmCanvas *c = canvastest::StartBoard();
-    Info.LogoFile.clear();
-    c->PrepareNew({});
-    DownPoints[0] = {400, 300};
-    LastPoints[0] = {600, 450};
-    c->CreateShape(ekRect, 600, 450, 0, 6, Red);
-    ASSERT_EQ(EDList[0].Count(), 1);
-    ASSERT_TRUE(c->SaveDoc(path, 0));
-    canvastest::DestroyForms();
-}
-
 using xinput::ScreenShot;
-bool IsRed(const QImage &shot, int x, int y)
-{
-    const QColor p = QColor::fromRgb(shot.pixel(x, y));
-    return p.red() > 180 && p.green() < 90 && p.blue() < 90;
-}
+
 bool IsWhite(const QImage &shot, int x, int y) { return QColor::fromRgb(shot.pixel(x, y)) == QColor(Qt::white); }
 
 TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display";
-    const QString home = canvastest::PrepareHome({});
-    QDir().mkpath(home + "/Lessons");
-    SaveRectangleProject(home + "/Lessons/rectangle.vpj");
-    ResetAllGlobals();
+    const QString lesson = rectlesson::PrepareRectangleLesson();
+    ASSERT_FALSE(lesson.isEmpty());
 
-    QProcess scrivo;
-    scrivo.setProcessEnvironment(testenv::ProgramEnvironment());
-    scrivo.start(kBin, {home + "/Lessons/rectangle.vpj"});
-    ASSERT_TRUE(scrivo.waitForStarted(10000));
-    QString trace;
-    const auto traced = [&] { return trace += QString::fromUtf8(scrivo.readAllStandardError()); };
-    QImage shot;
-    ASSERT_TRUE(WaitFor([&] {
-        traced();
-        shot = ScreenShot();
-        return trace.contains("form created: TfrmFloatMain") && IsRed(shot, 400, 375) && IsRed(shot, 500, 300);
-    })) << traced().toStdString();
+    rectlesson::TProgram scrivo;
+    ASSERT_TRUE(scrivo.StartOnLesson(lesson)) << scrivo.Traced().toStdString();
 
     xinput::TXInput x;
     ASSERT_TRUE(x.Open());
@@ -77,15 +44,12 @@ TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
         x.Key(XK_Down);
     x.Key(XK_Return);
     // The frame: a white square on each corner, 5 pixels out.
+    QImage shot;
     EXPECT_TRUE(WaitFor([&] { return IsWhite(shot = ScreenShot(), 395, 295) && IsWhite(shot, 605, 455); }, 10000))
-        << traced().toStdString();
+        << scrivo.Traced().toStdString();
 
     // Drag from inside the rectangle by (200, 100).
-    x.MoveTo(500, 375);
-    x.Button(1, true);
-    for (int i = 1; i <= 10; ++i)
-        x.MoveTo(500 + 20 * i, 375 + 10 * i);
-    x.Button(1, false);
+    x.Drag({500, 375}, {700, 475}, 10);
     const bool moved = WaitFor(
         [&] {
             shot = ScreenShot();
@@ -93,11 +57,9 @@ TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
                 && IsWhite(shot, 595, 395) && IsWhite(shot, 805, 555);
         },
         10000);
-    EXPECT_TRUE(moved) << traced().toStdString();
+    EXPECT_TRUE(moved) << scrivo.Traced().toStdString();
     if (!moved)
-        shot.save(home + "/../select_e2e_failure.png");
-    scrivo.kill();
-    scrivo.waitForFinished(5000);
+        shot.save(QDir::homePath() + "/../select_e2e_failure.png");
 }
 
 }  // namespace

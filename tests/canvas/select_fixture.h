@@ -14,34 +14,24 @@ using namespace canvastest;
 
 inline const uint32_t Red = 0x0000FF;  // TColor red
 
-class SelectBoard : public ::testing::Test {
+class SelectBoard : public ShownBoard {
 protected:
     void SetUp() override
     {
-        PrepareHome({});
-        c = StartBoard();
+        ShownBoard::SetUp();
         c->SetEventKind(ekSelect);
     }
-    void TearDown() override { DestroyForms(); }
 
     // An object of the current page; its geometry in board pixels at 100 %.
     TEventDetail *Add(TEventKind kind, TMyRect r, int slot = 0, float angle = 0)
     {
         TEventMaster *em = NewEventMaster(slot, kind, 0, scrivo::cp::ToAnsi(NoteList[0]), 1, 0, 0);
-        auto ed = std::make_unique<TEventDetail>();
-        ed->EventID = em->EventID;
-        ed->OriginRF = ed->BoundRF = r;
-        ed->osP = ed->msP = {r.X, r.Y};
-        ed->oeP = ed->meP = {r.X + r.Width, r.Y + r.Height};
-        ed->PenColor = Red;
-        ed->PenWidth = 4;
-        ed->Angle = angle;
-        ed->NoteWidth = uint16_t(c->BoardRect.width());
-        ed->NoteHeight = uint16_t(c->BoardRect.height());
+        TEventDetail *d = AddDetail(em, r, Red, 4);
+        d->Angle = angle;
+        d->NoteWidth = uint16_t(c->BoardRect.width());
+        d->NoteHeight = uint16_t(c->BoardRect.height());
         const float x = float(r.X), y = float(r.Y), x1 = float(r.X + r.Width), y1 = float(r.Y + r.Height);
-        ed->mRPts = {TPointF{x, y}, TPointF{x1, y}, TPointF{x1, y1}, TPointF{x, y1}};
-        TEventDetail *d = ed.get();
-        EDList[size_t(slot)].Add(std::move(ed));
+        d->mRPts = {TPointF{x, y}, TPointF{x1, y}, TPointF{x1, y1}, TPointF{x, y1}};
         objs.push_back(em);
         return d;
     }
@@ -52,15 +42,13 @@ protected:
         for (const TPoint p : pts)
             x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
         TEventDetail *d = Add(ekFree, {x0, y0, uint16_t(std::max(1, x1 - x0)), uint16_t(std::max(1, y1 - y0))}, slot);
-        for (size_t i = 0; i < pts.size(); ++i) {
-            auto p = std::make_unique<TFreePenPoints>();
-            p->EventID = d->EventID;
-            p->MouseAction = i == 0 ? mobDown : (i + 1 == pts.size() && withUp) ? mobUp : mobMove;
-            p->oP = p->mP = {pts[i].X, pts[i].Y};
-            FreePtsList[size_t(slot)].Add(std::move(p));
-        }
+        for (size_t i = 0; i < pts.size(); ++i)
+            AddPenPoint(slot, d->EventID, i == 0 ? mobDown : (i + 1 == pts.size() && withUp) ? mobUp : mobMove,
+                        pts[i].X, pts[i].Y);
         return d;
     }
+    // The page drawn anew from the model; the board keeps what it showed.
+    QImage Redrawn() { return canvastest::Redrawn(c); }
     static TEventMaster *MasterOf(const TEventDetail *d, int slot = 0)
     {
         for (TEventMaster *m : EMList[size_t(slot)])
@@ -113,7 +101,6 @@ protected:
         return n;
     }
 
-    TfrmCanvas *c = nullptr;
     std::vector<TEventMaster *> objs;  // the masters Add made, in order
     bool pressed_ = false;
 };

@@ -4,11 +4,11 @@
 // itself; where to click is read from the rings' own layout. A step whose
 // button the program does not show is skipped, saying so.
 #include <QColor>
-#include <QProcess>
 #include <gtest/gtest.h>
 #include <vector>
 
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/canvas/rectangle_lesson.h"
 #include "tests/canvas/x_input.h"
 
 namespace {
@@ -16,7 +16,6 @@ namespace {
 using testenv::WaitFor;
 using xinput::ScreenShot;
 
-const QString kBin = QStringLiteral(SCRIVO_BIN_DIR "/Scrivo");
 const QColor Green(30, 91, 73);
 
 // Where a ring button shows on the screen, and whether it shows at all.
@@ -82,26 +81,18 @@ protected:
             GTEST_SKIP() << "needs an X display";
         home = canvastest::PrepareHome({});
         rings = ReadRingLayout();
-        scrivo.setProcessEnvironment(testenv::ProgramEnvironment());
-        scrivo.start(kBin, {});
-        ASSERT_TRUE(scrivo.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([&] {
-            const QImage s = ScreenShot();
-            return Traced().contains("form created: TfrmFloatMain")
-                && s.pixelColor(s.width() / 2, s.height() / 2) == Green;
-        })) << Traced().toStdString();
+        ASSERT_TRUE(scrivo.Start());
+        ASSERT_TRUE(scrivo.WaitForRing(
+            [](const QImage &s) { return s.pixelColor(s.width() / 2, s.height() / 2) == Green; }))
+            << Traced().toStdString();
         ASSERT_TRUE(mouse.Open());
     }
     void TearDown() override
     {
         if (HasFailure())
             ScreenShot().save(home + "/../undo_erase_e2e_failure.png");
-        if (scrivo.state() != QProcess::NotRunning) {
-            scrivo.kill();
-            scrivo.waitForFinished(5000);
-        }
     }
-    const QString &Traced() { return trace += QString::fromUtf8(scrivo.readAllStandardError()); }
+    const QString &Traced() { return scrivo.Traced(); }
     // Clicks a main-ring button and waits until the sub-ring it opens shows
     // over the board at the place of one of its buttons.
     void OpenSubRing(const TPlace &mainButton, const TPlace &subButton)
@@ -128,8 +119,7 @@ protected:
 
     QString home;
     TRingLayout rings;
-    QProcess scrivo;
-    QString trace;
+    rectlesson::TProgram scrivo;
     xinput::TXInput mouse;
 };
 
