@@ -101,7 +101,6 @@ protected:
         const Diff d = Compare(live, c->MemBMP, 2);
         EXPECT_EQ(d.Pixels, 0) << "largest difference " << d.Max;
     }
-
 };
 
 TEST_F(BoardInk, MouseDragDrawsInThePenColourAndRecordsOneStroke)

@@ -38,9 +38,8 @@ protected:
     void AddPoints(int slot, uint16_t id, const std::vector<TPoint> &pts)
     {
         for (size_t i = 0; i < pts.size(); ++i) {
-            TFreePenPoints *p =
-                AddPenPoint(slot, id, i == 0 ? mobDown : i + 1 == pts.size() ? mobUp : mobMove, pts[i].X, pts[i].Y);
-            p->Press = 6;
+            const TMouseBtn action = i == 0 ? mobDown : i + 1 == pts.size() ? mobUp : mobMove;
+            AddPenPoint(slot, id, action, pts[i].X, pts[i].Y)->Press = 6;
         }
     }
     TEventDetail *Stroke(const std::vector<TPoint> &pts, int slot = 0)

@@ -58,7 +58,6 @@ protected:
             out.push_back(*ModifyEventList[0][i]);
         return out;
     }
-
 };
 
 TEST_F(EditSnapshot, MarkerAndOneRecordPerVisibleObjectInPaintOrder)

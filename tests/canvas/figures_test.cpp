@@ -121,7 +121,6 @@ protected:
         c->DrawBS();
         EXPECT_EQ(Differing(live, c->MemBMP), 0);
     }
-
 };
 
 // Pixels that each kind inks, and pixels it leaves as they were, for a drag from a to b.

@@ -33,9 +33,9 @@ struct TBuilder {
                         uint16_t(std::abs(b.Y - a.Y))};
         TEventDetail *d = Add(ekFree, t, r, colour, width, transparent);
         for (int i = 0; i < 9; ++i) {
-            TFreePenPoints *p = canvastest::AddPenPoint(0, d->EventID, i == 0 ? mobDown : i == 8 ? mobUp : mobMove,
-                                                        a.X + (b.X - a.X) * i / 8, a.Y + (b.Y - a.Y) * i / 8);
-            p->MediaPos = t + 0.05f * float(i);
+            const TMouseBtn action = i == 0 ? mobDown : i == 8 ? mobUp : mobMove;
+            canvastest::AddPenPoint(0, d->EventID, action, a.X + (b.X - a.X) * i / 8, a.Y + (b.Y - a.Y) * i / 8)
+                ->MediaPos = t + 0.05f * float(i);
         }
         return d;
     }

@@ -40,7 +40,6 @@ protected:
         return int(std::count_if(frmCanvas->VTouchIndex.begin(), frmCanvas->VTouchIndex.end(),
                                  [](int id) { return id != -1; }));
     }
-
 };
 
 TEST_F(PointerInput, TwoContactsTakeTwoSlotsAndGiveThemBackOnReleaseOrCancelWhateverTheTool)

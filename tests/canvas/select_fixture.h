@@ -42,9 +42,10 @@ protected:
         for (const TPoint p : pts)
             x0 = std::min(x0, p.X), y0 = std::min(y0, p.Y), x1 = std::max(x1, p.X), y1 = std::max(y1, p.Y);
         TEventDetail *d = Add(ekFree, {x0, y0, uint16_t(std::max(1, x1 - x0)), uint16_t(std::max(1, y1 - y0))}, slot);
-        for (size_t i = 0; i < pts.size(); ++i)
-            AddPenPoint(slot, d->EventID, i == 0 ? mobDown : (i + 1 == pts.size() && withUp) ? mobUp : mobMove,
-                        pts[i].X, pts[i].Y);
+        for (size_t i = 0; i < pts.size(); ++i) {
+            const TMouseBtn action = i == 0 ? mobDown : (i + 1 == pts.size() && withUp) ? mobUp : mobMove;
+            AddPenPoint(slot, d->EventID, action, pts[i].X, pts[i].Y);
+        }
         return d;
     }
     // The page drawn anew from the model; the board keeps what it showed.

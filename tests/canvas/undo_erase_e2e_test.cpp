@@ -82,9 +82,9 @@ protected:
         home = canvastest::PrepareHome({});
         rings = ReadRingLayout();
         ASSERT_TRUE(scrivo.Start());
-        ASSERT_TRUE(scrivo.WaitForRing(
-            [](const QImage &s) { return s.pixelColor(s.width() / 2, s.height() / 2) == Green; }))
-            << Traced().toStdString();
+        ASSERT_TRUE(scrivo.WaitForRing([](const QImage &s) {
+            return s.pixelColor(s.width() / 2, s.height() / 2) == Green;
+        })) << Traced().toStdString();
         ASSERT_TRUE(mouse.Open());
     }
     void TearDown() override
