@@ -107,31 +107,19 @@ protected:
     TEventDetail *Add(int slot, TEventKind kind, TMyRect r, int noteW, int noteH, int note = 0)
     {
         TEventMaster *em = NewEventMaster(slot, kind, 0, scrivo::cp::ToAnsi(NoteList[note]), 1, 0, 0);
-        auto ed = std::make_unique<TEventDetail>();
-        ed->EventID = em->EventID;
-        ed->OriginRF = ed->BoundRF = r;
-        ed->osP = ed->msP = {r.X, r.Y};
-        ed->oeP = ed->meP = {r.X + r.Width, r.Y + r.Height};
-        ed->PenColor = RGBColor(200, 0, 0);
-        ed->PenWidth = 4;
-        ed->NoteWidth = uint16_t(noteW);
-        ed->NoteHeight = uint16_t(noteH);
+        TEventDetail *d = AddDetail(em, r, RGBColor(200, 0, 0), 4);
+        d->NoteWidth = uint16_t(noteW);
+        d->NoteHeight = uint16_t(noteH);
         if (kind == ekImage)
             em->StrData = 0;
-        TEventDetail *d = ed.get();
-        EDList[size_t(slot)].Add(std::move(ed));
         return d;
     }
     void Stroke(int slot, int x, int y)
     {
         TEventDetail *d = Add(slot, ekFree, {x, y, 60, 40}, c->width(), c->height());
         for (int i = 0; i < 5; ++i) {
-            auto p = std::make_unique<TFreePenPoints>();
-            p->EventID = d->EventID;
-            p->MouseAction = i == 0 ? mobDown : i == 4 ? mobUp : mobMove;
-            p->Press = 0.5f;
-            p->oP = p->mP = {x + i * 15, y + i * 10};
-            FreePtsList[size_t(slot)].Add(std::move(p));
+            const TMouseBtn action = i == 0 ? mobDown : i == 4 ? mobUp : mobMove;
+            AddPenPoint(slot, d->EventID, action, x + i * 15, y + i * 10)->Press = 0.5f;
         }
     }
     // Pages drawn like paper of three kinds: plain shade, lined, squared.
