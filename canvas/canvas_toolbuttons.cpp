@@ -2,6 +2,7 @@
 // press runs the group's command, a press held 300 ms opens its strip), the
 // drop arrows that open the strips at once, and the menu pictures.
 #include <QCursor>
+#include <algorithm>
 #include <QMouseEvent>
 
 #include "canvas/canvas.h"

@@ -1,11 +1,14 @@
 // The layouts of the tool bar: the four docked bars, the floating ring and
 // the position commands of both program menus.
 #include <QApplication>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "platform/resources.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "toolwindows/menu.h"
+#include "toolwindows/navi.h"
+#include "toolwindows/window_utils.h"
 
 namespace {
 
@@ -169,6 +172,29 @@ TEST_F(ToolBarLayout, ADockedBarClosesTheOpenStrip)
     frmMenu->show();
     c->mnuLeftClick();
     EXPECT_FALSE(frmMenu->isVisible());
+}
+
+TEST_F(ToolBarLayout, TheFloatingRingGoesBelowADialogWhileItIsOpen)
+{
+    ASSERT_TRUE(IsTopmost(frmFloatMain));
+    bool belowWhileOpen = false;
+    QTimer::singleShot(300, [&] {
+        belowWhileOpen = !IsTopmost(frmFloatMain);
+        if (QWidget *dlg = QApplication::activeModalWidget())
+            dlg->close();
+    });
+    c->LoadImage();  // the picture dialog, cancelled
+    EXPECT_TRUE(belowWhileOpen);
+    EXPECT_TRUE(IsTopmost(frmFloatMain));
+
+    // A zoomed board's navigator comes up with the ring.
+    c->SetZoom(5);
+    ASSERT_NE(c->BGScale(), 1.0f);
+    ASSERT_NE(frmNavi, nullptr);
+    SetTopmost(frmNavi, false);
+    c->SetFormFloat();
+    c->UnSetFormFloat();
+    EXPECT_TRUE(IsTopmost(frmNavi));
 }
 
 }  // namespace
