@@ -947,7 +947,8 @@ private:
     void ConnectBarButtons();
     // Sets the strip's kind, places it by the bar in force and shows it. Left
     // for the horizontal bar: Pressed's left; VerticalTop for the vertical bar.
-    void OpenBarStrip(int Kind, const TPngImageButton *Pressed, int VerticalTop, bool Horizontal);
+    void OpenBarStrip(int Kind, const TPngImageButton *Pressed, int VerticalTop, bool HorizontalBar);
+    void ShortPress(QObject *Sender, Qt::MouseButton Button, bool VerticalBar);
     void ApplyToolCursor(TEventKind k);
     void ApplyToolPictures(TEventKind k);
     void ApplyFreeEraserPictures();

@@ -2,8 +2,8 @@
 // press runs the group's command, a press held 300 ms opens its strip), the
 // drop arrows that open the strips at once, and the menu pictures.
 #include <QCursor>
-#include <algorithm>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "canvas/canvas.h"
 #include "toolwindows/menu.h"
@@ -104,52 +104,30 @@ void TfrmCanvas::btnPaperMouseDown(QObject *Sender, Qt::MouseButton Button)
 
 void TfrmCanvas::btnPaperLRMouseDown(QObject *Sender, Qt::MouseButton Button) { btnPaperMouseDown(Sender, Button); }
 
-void TfrmCanvas::btnPaperMouseUp(QObject *Sender, Qt::MouseButton Button)
-{
-    if (Button != Qt::LeftButton || IsAnyTouchDrawing())
-        return;
-    tmrBtn->stop();
-    if (bBtnClick || !ClickedBtn)
-        return;
-    const QString name = ClickedBtn->objectName();
-    if (name == QLatin1String("btnPaper"))
-        btnPaperClick(Sender);
-    else if (name == QLatin1String("btnColor"))
-        btnColorClick(Sender);
-    else if (name == QLatin1String("btnFigure"))
-        btnFigureClick(Sender);
-    else if (name == QLatin1String("btnEraser"))
-        btnEraserClick(Sender);
-    else if (name == QLatin1String("btnZoom"))
-        btnZoomClick(Sender);
-    else if (name == QLatin1String("btnSelect"))
-        btnSelectClick(Sender);
-    else if (name == QLatin1String("btnSwapMode"))
-        btnSwapModeClick(Sender);
-}
+void TfrmCanvas::btnPaperMouseUp(QObject *Sender, Qt::MouseButton Button) { ShortPress(Sender, Button, false); }
 
-void TfrmCanvas::btnPaperLRMouseUp(QObject *Sender, Qt::MouseButton Button)
+void TfrmCanvas::btnPaperLRMouseUp(QObject *Sender, Qt::MouseButton Button) { ShortPress(Sender, Button, true); }
+
+// The release: unless the long press opened the strip, the command of the
+// group by the name of the button pressed, with the released button as Sender.
+void TfrmCanvas::ShortPress(QObject *Sender, Qt::MouseButton Button, bool VerticalBar)
 {
     if (Button != Qt::LeftButton || IsAnyTouchDrawing())
         return;
     tmrBtn->stop();
     if (bBtnClick || !ClickedBtn)
         return;
+    // clang-format off
+    static const struct { const char *Name; void (TfrmCanvas::*Command)(QObject *); } commands[] = {
+        {"btnPaper", &C::btnPaperClick},   {"btnColor", &C::btnColorClick},   {"btnFigure", &C::btnFigureClick},
+        {"btnEraser", &C::btnEraserClick}, {"btnZoom", &C::btnZoomClick},     {"btnSelect", &C::btnSelectClick},
+        {"btnSwapMode", &C::btnSwapModeClick},
+    };
+    // clang-format on
     const QString name = ClickedBtn->objectName();
-    if (name == QLatin1String("btnPaperLR"))
-        btnPaperClick(Sender);
-    else if (name == QLatin1String("btnColorLR"))
-        btnColorClick(Sender);
-    else if (name == QLatin1String("btnFigureLR"))
-        btnFigureClick(Sender);
-    else if (name == QLatin1String("btnEraserLR"))
-        btnEraserClick(Sender);
-    else if (name == QLatin1String("btnZoomLR"))
-        btnZoomClick(Sender);
-    else if (name == QLatin1String("btnSelectLR"))
-        btnSelectClick(Sender);
-    else if (name == QLatin1String("btnSwapModeLR"))
-        btnSwapModeClick(Sender);
+    for (const auto &r : commands)
+        if (name == QLatin1String(r.Name) + (VerticalBar ? QStringLiteral("LR") : QString()))
+            (this->*r.Command)(Sender);
 }
 
 void TfrmCanvas::tmrBtnTimer()
