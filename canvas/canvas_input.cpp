@@ -375,8 +375,13 @@ bool TfrmCanvas::WMTouch(QTouchEvent &e)
         TouchCancel();
         return true;
     }
-    // Outside the drawing tools the contacts reach the board as mouse input.
-    const bool handled = Info.MultiInputMode && (FToolPosition == fpMulti || IsDrawingKind(FEventKind));
+    // Outside the drawing tools the contacts reach the board as mouse input;
+    // a stroke begun before the tool changed is still taken to its end.
+    const bool drawTool = Info.MultiInputMode && (FToolPosition == fpMulti || IsDrawingKind(FEventKind));
+    bool strokeHeld = false;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        strokeHeld |= VTouchIndex[size_t(slot)] != -1 && TouchDrawing[size_t(slot)];
+    const bool handled = drawTool || (Info.MultiInputMode && strokeHeld);
     std::vector<int> released;
     for (const QEventPoint &tp : e.points()) {
         const QPoint q = BoardPoint(tp.position());
@@ -389,7 +394,7 @@ bool TfrmCanvas::WMTouch(QTouchEvent &e)
                 TouchUp(P, slot);
             if (slot >= 0 && FToolPosition != fpMulti)
                 TouchDrawing[size_t(slot)] = false;
-        } else if (handled && tp.state() == QEventPoint::Pressed) {
+        } else if (drawTool && tp.state() == QEventPoint::Pressed) {
             TouchDown(P, tp.id());
         } else if (handled && tp.state() == QEventPoint::Updated && slot >= 0) {
             TouchMove(P, slot);

@@ -3,6 +3,7 @@
 // guard, and a tool chosen while a stroke is under way.
 #include <QApplication>
 #include <QMouseEvent>
+#include <QPointingDevice>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -299,6 +300,26 @@ TEST_F(ToolBarButtons, AFigureKeepsTheToolColourAndTransparencyItBeganWith)
     ASSERT_EQ(EMList[0].Last()->Kind, ekRect);
     EXPECT_EQ(LastDetail()->PenColor, Blue);
     EXPECT_EQ(LastDetail()->Transparent, 127);
+}
+
+TEST_F(ToolBarButtons, ATouchStrokeEndsAsItBeganWhenTheToolChangesUnderIt)
+{
+    Info.MultiInputMode = true;
+    static QPointingDevice *touch = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    CurrentPenWidth = 4;
+    c->SetPenColor(Black);
+    const int masters = EMList[0].Count();
+    QTest::touchEvent(c->pb, touch).press(0, {200, 300});
+    QTest::touchEvent(c->pb, touch).move(0, {300, 300});
+    c->SetEventKind(ekSelect);  // as the pen ring chooses it, asking nothing
+    c->SetPenColor(Blue);
+    QTest::touchEvent(c->pb, touch).move(0, {400, 300});
+    QTest::touchEvent(c->pb, touch).release(0, {500, 300});
+    EXPECT_FALSE(IsAnyTouchDrawing());
+    ASSERT_EQ(EMList[0].Count(), masters + 1);
+    EXPECT_EQ(EMList[0].Last()->Kind, ekFree);
+    EXPECT_EQ(LastDetail()->PenColor, Black);
+    EXPECT_TRUE(InkNear(450, 300, Black));
 }
 
 }  // namespace
