@@ -256,7 +256,6 @@ public:
     void mnuLeftClick();
     void mnuRightClick();
     void mnuFloatingClick();
-    void DockToolBar(TToolPosition p);
     // Wires the program menu items of pm1 or the floating main ring.
     void ConnectProgramMenus(TMainMenuItems &items);
 
@@ -949,6 +948,7 @@ private:
     // for the horizontal bar: Pressed's left; VerticalTop for the vertical bar.
     void OpenBarStrip(int Kind, const TPngImageButton *Pressed, int VerticalTop, bool HorizontalBar);
     void ShortPress(QObject *Sender, Qt::MouseButton Button, bool VerticalBar);
+    void DockToolBar(TToolPosition p);
     void ApplyToolCursor(TEventKind k);
     void ApplyToolPictures(TEventKind k);
     void ApplyFreeEraserPictures();

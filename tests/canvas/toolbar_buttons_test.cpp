@@ -153,6 +153,17 @@ TEST_F(ToolBarButtons, AShortPressRunsTheGroupCommandAndNeverOpensTheStrip)
     EXPECT_TRUE(frmMenu->isVisible());
     EXPECT_EQ(frmMenu->MenuKind(), mkEraser);
     EXPECT_EQ(c->EventKind(), ekZoomRect);
+    frmMenu->close();
+
+    // The paper button adds one plain page on a short press, none on a long one.
+    const int pages = int(NoteList.size());
+    Click(c->btnPaper);
+    EXPECT_EQ(int(NoteList.size()), pages + 1);
+    EXPECT_EQ(c->CurrNote(), pages + 1);
+    Hold(c->btnPaper);
+    EXPECT_EQ(int(NoteList.size()), pages + 1);
+    EXPECT_TRUE(frmMenu->isVisible());
+    EXPECT_EQ(frmMenu->MenuKind(), mkPaper);
 }
 
 TEST_F(ToolBarButtons, TheRightButtonNeitherStartsTheTimerNorRunsACommand)
