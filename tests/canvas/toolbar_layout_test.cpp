@@ -94,6 +94,11 @@ TEST_F(ToolBarLayout, EachDockedPositionPlacesItsBarWithArrowsPointingIntoTheBoa
             EXPECT_EQ(Argb(b->DisabledPicture()), Png(d));
         }
     }
+    // With one monitor the right bar keeps to the screen whatever UseDual says.
+    Info.UseDual = true;
+    c->mnuLeftClick();
+    c->mnuRightClick();
+    EXPECT_EQ(c->pnlLeftRight->geometry(), QRect(1231, 0, 49, 800));
 }
 
 TEST_F(ToolBarLayout, ThePositionInForceSetAgainChangesNothing)
