@@ -9,6 +9,7 @@
 #include "foundation/smooth_pen.h"
 #include "foundation/tablet_pen.h"
 #include "foundation/texts.h"
+#include "toolwindows/float_main.h"
 #include "toolwindows/menu_table.h"
 #include "toolwindows/window_utils.h"
 
@@ -101,6 +102,7 @@ void TfrmCanvas::BuildComponents()
         return t;
     };
     tmrBtn = timer("tmrBtn", 300);
+    tmrBtn->setSingleShot(true);
     tmrRec = timer("tmrRec", 1000);
     tmrGesture = timer("tmrGesture", 1000);
     tmrGesture2 = timer("tmrGesture2", 1000);
@@ -121,6 +123,7 @@ void TfrmCanvas::BuildMenus()
     connect(QMenu::menuInAction(mnuLanguage), &QMenu::triggered, this, &TfrmCanvas::mnuKORClick);
     connect(mnuClose, &QAction::triggered, this, &TfrmCanvas::close);
     ConnectDocumentMenus(*this);
+    ConnectProgramMenus(*this);
 
     mnuPopup = new QMenu(this);
     mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
@@ -153,8 +156,11 @@ void TfrmCanvas::SetBGScale(float s)
 
 void TfrmCanvas::showEvent(QShowEvent *e)
 {
+    const bool first = FirstShow;
     TForm::showEvent(e);
     FormShow();
+    if (first && !FirstShow && frmFloatMain)
+        ConnectProgramMenus(*frmFloatMain);  // the ring is made by the first show
 }
 
 void TfrmCanvas::closeEvent(QCloseEvent *e)

@@ -242,8 +242,51 @@ public:
     void ChangePenWidthRes() override;
     void ChangeUpBtnRes();
     void HideFloatingRings();
+    // The floating main ring below (SetFormFloat) or above (UnSetFormFloat)
+    // the dialogs and windows the board opens; only in fpFloating.
     void SetFormFloat();
     void UnSetFormFloat();
+    // No task bar to hide here: offered and harmless.
+    void HideTaskBar() {}
+    void ShowTaskBar() {}
+    // Position commands of the program menus; leaving fpFloating stores the
+    // ring's place in Info.FloatingX/Y.
+    void mnuBottomClick();
+    void mnuTopClick();
+    void mnuLeftClick();
+    void mnuRightClick();
+    void mnuFloatingClick();
+    // Wires the program menu items of pm1 or the floating main ring.
+    void ConnectProgramMenus(TMainMenuItems &items);
+
+    // --- docked tool-bar buttons and their drop-down strips (canvas_toolbuttons.cpp) ---
+    TPngImageButton *ClickedBtn = nullptr;  // last grouped button pressed with the left button
+    bool bBtnClick = false;                 // the long press opened the strip for this press
+    // Press and release of the grouped buttons (left button only; nothing while a slot draws).
+    void btnPaperMouseDown(QObject *Sender, Qt::MouseButton Button);
+    void btnPaperLRMouseDown(QObject *Sender, Qt::MouseButton Button);
+    void btnPaperMouseUp(QObject *Sender, Qt::MouseButton Button);
+    void btnPaperLRMouseUp(QObject *Sender, Qt::MouseButton Button);
+    // 300 ms after a press: the group's strip.
+    void tmrBtnTimer();
+    // Drop arrows: the strip at once. btnNoteUpClick opens the kind of the arrow's Tag.
+    void btnNoteUpClick(QObject *Sender);
+    void btnNoteUpLRClick(QObject *Sender);
+    void btnColorUpLRClick(QObject *Sender);
+    void btnFigureUpLRClick(QObject *Sender);
+    void btnEraserUpLRClick(QObject *Sender);
+    void btnZoomUpLRClick(QObject *Sender);
+    void btnSelUpLRClick(QObject *Sender);
+    void btnSwapModeUpLRClick(QObject *Sender);
+    void btnPenWidthUpClick(QObject *Sender);
+    void btnColorClick(QObject * /*Sender*/) {}
+    void btnPaperListMouseUp(QObject * /*Sender*/) {}
+    // Tag 1 zoom in, 2 zoom out, 3 the zoom rectangle tool; asks no drawing check.
+    void btnZoomClick(QObject *Sender);
+    // ChangeEraser (Tag); asks no drawing check.
+    void btnEraserClick(QObject *Sender);
+    // The program menu pm1 at the mouse cursor.
+    void img1Click(QObject *Sender);
 
     // --- tool state (canvas_toolstate.cpp) ---
     TEventKind EventKind() const override { return FEventKind; }
@@ -326,7 +369,8 @@ public:
                         std::vector<TPoint> &Points);
     // Click dots: of a recorded stroke, and with the current pen.
     void DrawDetailDot(QImage &Bmp, int X, int Y, const TEventDetail &ED, const TStrokeClip &clip = {});
-    void DrawPenDot(QImage &Bmp, int X, int Y);
+    // The dot of a click with the tool the slot's stroke began with.
+    void DrawPenDot(QImage &Bmp, int X, int Y, int Slot);
     // The outer corners of an arrow head at mp (EArrow) or at dp.
     static void CalcArrow(TPoint dp, TPoint mp, TPoint &Pt1, TPoint &Pt2, bool EArrow);
     // EM's page file (NoteName + ".bmp") is entry NoteIndex of NoteList.
@@ -899,6 +943,12 @@ private:
     void TouchUp(TPoint P, int Slot);
     void TouchCancel();
     void ConnectToolButtons();
+    void ConnectBarButtons();
+    // Sets the strip's kind, places it by the bar in force and shows it. Left
+    // for the horizontal bar: Pressed's left; VerticalTop for the vertical bar.
+    void OpenBarStrip(int Kind, const TPngImageButton *Pressed, int VerticalTop, bool HorizontalBar);
+    void ShortPress(QObject *Sender, Qt::MouseButton Button, bool VerticalBar);
+    void DockToolBar(TToolPosition p);
     void ApplyToolCursor(TEventKind k);
     void ApplyToolPictures(TEventKind k);
     void ApplyFreeEraserPictures();
@@ -943,6 +993,19 @@ private:
     std::array<TEventMaster *, SlotCount> StrokeMaster{};
     std::array<TEventDetail *, SlotCount> StrokeDetail{};
     std::array<bool, SlotCount> StrokeLight{};
+    // The tool each slot's stroke began with: its moves and up keep it, a
+    // choice made meanwhile applies from the next down.
+    struct TStrokeTool {
+        TEventKind Kind = ekNone;
+        int PenWidth = 0;
+        uint32_t PenColor = 0;
+        bool Light = false;
+        bool AutoColour = false;  // Info.PenColor was the automatic marker
+        int EraserSize = 0;
+    };
+    std::array<TStrokeTool, SlotCount> strokeTools_{};
+    // Keeps the tool in force for the stroke Slot begins now.
+    void TakeStrokeTool(int Slot, TEventKind Kind);
     std::array<TStrokeRaster, SlotCount> TransStrokes;
     // selection (canvas_select.cpp, canvas_frame.cpp, canvas_drag.cpp)
     struct TFrameTrackers;

@@ -68,6 +68,7 @@ void TfrmCanvas::BrushDown(int X, int Y, TEventKind, int Slot, int PenWidth, uin
     if (Slot < 0 || Slot >= SlotCount)
         return;
     const size_t s = size_t(Slot);
+    TakeStrokeTool(Slot, ekBrush);
     DownPoints[s] = LastPoints[s] = {X, Y};
     bool tablet = false;
     if (Slot == 0 && TabletPen) {
@@ -211,10 +212,10 @@ void TfrmCanvas::BrushUp(int X, int Y, TEventKind, int Slot, int)
     QRect r = StrokeRefreshRect(Slot);
     if (DownPoints[s] == TPoint{X, Y}) {
         if (ed) {
-            ed->PenWidth = int16_t(CurrentPenWidth);
+            ed->PenWidth = int16_t(strokeTools_[s].PenWidth);  // the width the stroke began with
             DrawDetailDot(MemBMP, X, Y, *ed);  // DrawPenDot's dot, as a redraw makes it
         } else {
-            DrawPenDot(MemBMP, X, Y);
+            DrawPenDot(MemBMP, X, Y, Slot);
         }
         const double sc = FBGScale;
         r |= QRect(QPoint(RoundHalfEven((X - 20) / sc), RoundHalfEven((Y - 20) / sc)),

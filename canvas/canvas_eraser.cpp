@@ -175,6 +175,7 @@ void TfrmCanvas::FreeEraserDown(int X, int Y, TEventKind Kind, int Slot)
 {
     const size_t s = size_t(std::clamp(Slot, 0, SlotCount - 1));
     DownPoints[s] = LastPoints[s] = {X, Y};
+    TakeStrokeTool(int(s), Kind);
     LastErasePoint = eraserLast_ = {X, Y};
     eraserTied_.clear();
     const int note = FCurrNote - 1;
@@ -209,7 +210,7 @@ void TfrmCanvas::FreeEraserMove(int X, int Y, TEventKind, int Slot)
     LastPoints[s] = {X, Y};
     if (!eraserMaster_)
         return;
-    const int size = EraserSquareSize();
+    const int size = std::clamp(strokeTools_[s].EraserSize, 1, MaxEraserSize);  // as the stroke began
     std::vector<QRect> squares;
     std::vector<TPoint> corners;
     LastErasePoint = eraserLast_;

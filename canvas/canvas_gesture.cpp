@@ -119,7 +119,7 @@ void TfrmCanvas::ShowBitmapArea(const QRect &Area)
 // the press, or drawn anew from the model.
 void TfrmCanvas::RemoveLiveFigureStroke()
 {
-    const int m = CurrentPenWidth + 10;
+    const int m = strokeTools_[0].PenWidth + 10;
     const TPoint lo = StrokeMin[0], hi = StrokeMax[0];
     const QRect area = QRect(QPoint(lo.X - m, lo.Y - m), QPoint(hi.X + m, hi.Y + m)) & MemBMP.rect();
     if (figureBackdrop_.size() == MemBMP.size() && FigureOnTopIsRedraw()) {
@@ -143,7 +143,7 @@ bool TfrmCanvas::RecogniseSmartFigure(int)
     scrivo::Trace("gesture", QStringLiteral("smart figure of %1 points: kind %2").arg(N).arg(int(kind)));
     if (kind == ekNone)
         return false;
-    TEventDetail *ed = RecordShape(kind, 0, CurrentPenWidth, FPenColor);
+    TEventDetail *ed = RecordShape(kind, 0, strokeTools_[0].PenWidth, strokeTools_[0].PenColor);
     if (!ed)
         return false;
     const TPoint a = kind == ekLine ? DownPoints[0] : lo, b = kind == ekLine ? LastPoints[0] : hi;

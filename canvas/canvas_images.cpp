@@ -174,8 +174,10 @@ bool TfrmCanvas::ChangeBackground(const QString &Filename)
 
 void TfrmCanvas::LoadImage()
 {
+    SetFormFloat();
     const QStringList files = QFileDialog::getOpenFileNames(this, QString(), QString(),
                                                             DialogFilter(QString::fromLatin1(PictureFilter)));
+    UnSetFormFloat();
     if (files.isEmpty())
         return;
     const int answer = DisplayMsg(LangText("Messages", 152), 32, 3);

@@ -123,6 +123,18 @@ void TfrmCanvas::TabletEvent(const QTabletEvent &e)
 
 // --- routing ---
 
+void TfrmCanvas::TakeStrokeTool(int Slot, TEventKind Kind)
+{
+    if (Slot < 0 || Slot >= SlotCount)
+        return;
+    strokeTools_[size_t(Slot)] = {.Kind = Kind,
+                                  .PenWidth = CurrentPenWidth,
+                                  .PenColor = FPenColor,
+                                  .Light = FPenTrans == ptLight,
+                                  .AutoColour = Info.PenColor == 16,
+                                  .EraserSize = EraserSizeInUse};
+}
+
 void TfrmCanvas::StrokeDown(TPoint P, TEventKind Kind, int Slot)
 {
     if (Kind == ekFree || Kind == ekSmartFigure)
@@ -145,26 +157,30 @@ void TfrmCanvas::StrokeMove(TPoint P, TEventKind Kind, int Slot)
 
 void TfrmCanvas::StrokeUp(TPoint P, TEventKind Kind, int Slot)
 {
+    const TStrokeTool &t = strokeTools_[size_t(std::clamp(Slot, 0, SlotCount - 1))];
     if (Kind == ekFree || Kind == ekSmartFigure)
-        PenUp(P.X, P.Y, Kind, Slot, CurrentPenWidth);
+        PenUp(P.X, P.Y, Kind, Slot, t.PenWidth);
     else if (Kind == ekBrush)
-        BrushUp(P.X, P.Y, Kind, Slot, CurrentPenWidth);
+        BrushUp(P.X, P.Y, Kind, Slot, t.PenWidth);
     else if (Kind >= ekLine && Kind <= ekEArrow)
-        ShapeUp(P.X, P.Y, Kind, Slot, CurrentPenWidth, FPenColor);
+        ShapeUp(P.X, P.Y, Kind, Slot, t.PenWidth, t.PenColor);
 }
 
 void TfrmCanvas::PointerDispatch(TPoint P, int Action, int Slot)
 {
-    if (!IsDrawingKind(FEventKind) || Slot < 0 || Slot >= SlotCount)
+    if (Slot < 0 || Slot >= SlotCount)
         return;
     bool &drawing = TouchDrawing[size_t(Slot)];
+    const TEventKind began = strokeTools_[size_t(Slot)].Kind;
     if (Action == ActDown) {
+        if (!IsDrawingKind(FEventKind))
+            return;
         StrokeDown(P, FEventKind, Slot);
         drawing = true;
-    } else if (Action == ActMove && drawing) {
-        StrokeMove(P, FEventKind, Slot);
-    } else if (Action == ActUp && drawing) {
-        StrokeUp(P, FEventKind, Slot);
+    } else if (Action == ActMove && drawing && IsDrawingKind(began)) {
+        StrokeMove(P, began, Slot);
+    } else if (Action == ActUp && drawing && IsDrawingKind(began)) {
+        StrokeUp(P, began, Slot);
         drawing = false;
     }
 }
@@ -177,9 +193,10 @@ void TfrmCanvas::EndSlotStroke(int Slot)
     bool &drawing = TouchDrawing[size_t(Slot)];
     if (!drawing)
         return;
-    if (IsDrawingKind(FEventKind) || FEventKind == ekSmartFigure) {
+    const TEventKind began = strokeTools_[size_t(Slot)].Kind;
+    if (IsDrawingKind(began) || began == ekSmartFigure) {
         scrivo::Trace("input", QStringLiteral("slot %1: stroke ended before the board bitmap changes").arg(Slot));
-        StrokeUp(LastPoints[size_t(Slot)], FEventKind, Slot);
+        StrokeUp(LastPoints[size_t(Slot)], began, Slot);
     }
     drawing = false;
 }
@@ -228,6 +245,7 @@ void TfrmCanvas::MouseToolDown(int X, int Y)
     bMouseDrawing = true;
     pressStroke_[0] = nullptr;
     const TEventKind k = FEventKind;
+    TakeStrokeTool(0, k);
     if (k == ekFree || k == ekSmartFigure || k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
         if (!DeviceBusy)
             StrokeDown({X, Y}, k, 0);
@@ -265,7 +283,7 @@ void TfrmCanvas::pbMouseMove(TShiftState Shift, int X, int Y)
         HitTestTrackers(X, Y);  // the hover cursor
     if (!held || !TouchDrawing[0])
         return;
-    const TEventKind k = FEventKind;
+    const TEventKind k = strokeTools_[0].Kind;  // the tool of the press
     if (k == ekFree || k == ekSmartFigure || k == ekBrush || (k >= ekLine && k <= ekEArrow)) {
         if (!DeviceBusy)
             StrokeMove({X, Y}, k, 0);
@@ -311,10 +329,10 @@ void TfrmCanvas::pbMouseUp(Qt::MouseButton Button, TShiftState Shift, int X, int
 
 void TfrmCanvas::MouseToolUp(int X, int Y)
 {
-    const TEventKind k = FEventKind;
+    const TEventKind k = strokeTools_[0].Kind;  // the tool of the press
     if (k == ekFree || k == ekSmartFigure) {
         if (!GestureScrolled && !DeviceBusy && bMouseDrawing) {
-            PenUp(X, Y, k, 0, CurrentPenWidth);
+            PenUp(X, Y, k, 0, strokeTools_[0].PenWidth);
             bMouseDrawing = false;
             // Recognised here for want of the system's shape gestures, and
             // so pushed for undo here as well.
@@ -357,8 +375,13 @@ bool TfrmCanvas::WMTouch(QTouchEvent &e)
         TouchCancel();
         return true;
     }
-    // Outside the drawing tools the contacts reach the board as mouse input.
-    const bool handled = Info.MultiInputMode && (FToolPosition == fpMulti || IsDrawingKind(FEventKind));
+    // Outside the drawing tools the contacts reach the board as mouse input;
+    // a stroke begun before the tool changed is still taken to its end.
+    const bool drawTool = Info.MultiInputMode && (FToolPosition == fpMulti || IsDrawingKind(FEventKind));
+    bool strokeHeld = false;
+    for (int slot = 0; slot < SlotCount; ++slot)
+        strokeHeld |= VTouchIndex[size_t(slot)] != -1 && TouchDrawing[size_t(slot)];
+    const bool handled = drawTool || (Info.MultiInputMode && strokeHeld);
     std::vector<int> released;
     for (const QEventPoint &tp : e.points()) {
         const QPoint q = BoardPoint(tp.position());
@@ -371,7 +394,7 @@ bool TfrmCanvas::WMTouch(QTouchEvent &e)
                 TouchUp(P, slot);
             if (slot >= 0 && FToolPosition != fpMulti)
                 TouchDrawing[size_t(slot)] = false;
-        } else if (handled && tp.state() == QEventPoint::Pressed) {
+        } else if (drawTool && tp.state() == QEventPoint::Pressed) {
             TouchDown(P, tp.id());
         } else if (handled && tp.state() == QEventPoint::Updated && slot >= 0) {
             TouchMove(P, slot);
@@ -406,8 +429,8 @@ void TfrmCanvas::TouchMove(TPoint P, int Slot)
 {
     if (FToolPosition == fpMulti)
         PointerDispatchMulti(P, ActMove, Slot);
-    else if (TouchDrawing[size_t(Slot)] && IsDrawingKind(FEventKind))
-        StrokeMove(P, FEventKind, Slot);
+    else if (TouchDrawing[size_t(Slot)] && IsDrawingKind(strokeTools_[size_t(Slot)].Kind))
+        StrokeMove(P, strokeTools_[size_t(Slot)].Kind, Slot);
 }
 
 void TfrmCanvas::TouchUp(TPoint P, int Slot)
@@ -415,8 +438,8 @@ void TfrmCanvas::TouchUp(TPoint P, int Slot)
     if (FToolPosition == fpMulti) {
         PointerDispatchMulti(P, ActUp, Slot);
         LastPoints[size_t(Slot)] = {};
-    } else if (TouchDrawing[size_t(Slot)] && IsDrawingKind(FEventKind)) {
-        StrokeUp(P, FEventKind, Slot);
+    } else if (TouchDrawing[size_t(Slot)] && IsDrawingKind(strokeTools_[size_t(Slot)].Kind)) {
+        StrokeUp(P, strokeTools_[size_t(Slot)].Kind, Slot);
         TouchDrawing[size_t(Slot)] = false;
         LastPoints[size_t(Slot)] = {};
     }

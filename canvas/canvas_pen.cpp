@@ -107,6 +107,7 @@ void TfrmCanvas::PenDown(int X, int Y, TEventKind Kind, int Slot, int PenWidth, 
     if (Slot < 0 || Slot >= SlotCount)
         return;
     const size_t s = size_t(Slot);
+    TakeStrokeTool(Slot, Kind);
     const bool light = FPenTrans == ptLight;
     StrokeLight[s] = light;
     const uint32_t colour = Info.PenColor == 16 ? uint32_t(AutoPenColors[s] = int(DetectAutoPenColor())) : PenColor;
@@ -181,7 +182,7 @@ void TfrmCanvas::PenUp(int X, int Y, TEventKind Kind, int Slot, int PenWidth)
     if (!StrokeLight[s]) {
         SlotPen(Slot).Up_Pen(X, Y, true);
         if (DownPoints[s] == TPoint{X, Y} && FToolPosition != fpMulti) {
-            ed ? DrawDetailDot(MemBMP, X, Y, *ed) : DrawPenDot(MemBMP, X, Y);
+            ed ? DrawDetailDot(MemBMP, X, Y, *ed) : DrawPenDot(MemBMP, X, Y, Slot);
             const double sc = FBGScale;
             r |= QRect(QPoint(RoundHalfEven((X - 20) / sc), RoundHalfEven((Y - 20) / sc)),
                        QPoint(RoundHalfEven((X + 20) / sc), RoundHalfEven((Y + 20) / sc)));

@@ -388,11 +388,12 @@ void TfrmCanvas::DrawDetailDot(QImage &Bmp, int X, int Y, const TEventDetail &ED
     DrawDot(Bmp, X, Y, w, ED.PenColor, opaque ? 255 : ED.Transparent, clip);
 }
 
-void TfrmCanvas::DrawPenDot(QImage &Bmp, int X, int Y)
+void TfrmCanvas::DrawPenDot(QImage &Bmp, int X, int Y, int Slot)
 {
-    const uint32_t colour = Info.PenColor == 16 ? DetectAutoPenColor() : FPenColor;
-    const bool opaque = FPenTrans == ptNormal;
-    const int w = opaque ? std::max(1, RoundHalfEven(CurrentPenWidth / 2.0)) : CurrentPenWidth;
+    const TStrokeTool &t = strokeTools_[size_t(std::clamp(Slot, 0, SlotCount - 1))];
+    const uint32_t colour = t.AutoColour ? DetectAutoPenColor() : t.PenColor;
+    const bool opaque = !t.Light;
+    const int w = opaque ? std::max(1, RoundHalfEven(t.PenWidth / 2.0)) : t.PenWidth;
     DrawDot(Bmp, X, Y, w, colour, opaque ? 255 : 127, {});
 }
 

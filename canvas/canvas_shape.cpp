@@ -104,6 +104,7 @@ void TfrmCanvas::ShapeDown(int X, int Y, TEventKind Kind, int Slot)
     if (Slot < 0 || Slot >= SlotCount)
         return;
     const size_t s = size_t(Slot);
+    TakeStrokeTool(Slot, Kind);
     DownPoints[s] = LastPoints[s] = {X, Y};
     if (IsBandKind(Kind))
         SetShapeBand(Slot, {.Kind = Kind, .From = {X, Y}, .To = {X, Y}});
@@ -152,7 +153,7 @@ TEventDetail *TfrmCanvas::RecordShape(TEventKind Kind, int Slot, int PenWidth, u
     }
     const TPoint a = DownPoints[s], b = LastPoints[s];
     const auto side = [](int v) { return uint16_t(std::clamp(std::abs(v), 1, 0xFFFF)); };
-    const bool light = FPenTrans == ptLight;
+    const bool light = strokeTools_[s].Light;  // as the stroke began
     auto ed = std::make_unique<TEventDetail>();
     ed->EventID = em->EventID;
     ed->osP = ed->msP = MakeMyPoint(a.X, a.Y);
@@ -162,7 +163,7 @@ TEventDetail *TfrmCanvas::RecordShape(TEventKind Kind, int Slot, int PenWidth, u
     const TMyRect &r = ed->BoundRF;
     ed->mRPts = {TPointF{float(r.X), float(r.Y)}, TPointF{float(r.X + r.Width), float(r.Y)},
                  TPointF{float(r.X + r.Width), float(r.Y + r.Height)}, TPointF{float(r.X), float(r.Y + r.Height)}};
-    ed->PenColor = Info.PenColor == 16 ? uint32_t(AutoPenColors[s] = int(DetectAutoPenColor())) : PenColor;
+    ed->PenColor = strokeTools_[s].AutoColour ? uint32_t(AutoPenColors[s] = int(DetectAutoPenColor())) : PenColor;
     ed->PenWidth = int16_t(PenWidth + (light && FToolPosition != fpFloating ? 5 : 0));
     ed->Transparent = light ? 127 : 255;
     ed->NoteWidth = ClampU16(MemBMP.width());

@@ -16,6 +16,7 @@
 #include "toolwindows/menu_user1.h"
 #include "toolwindows/menu_user2.h"
 #include "toolwindows/menu_user3.h"
+#include "toolwindows/navi.h"
 #include "toolwindows/window_utils.h"
 
 namespace {
@@ -250,8 +251,12 @@ void TfrmCanvas::SetFormFloat()
 
 void TfrmCanvas::UnSetFormFloat()
 {
-    if (FToolPosition == fpFloating && frmFloatMain)
+    if (FToolPosition != fpFloating)
+        return;
+    if (frmFloatMain)
         SetTopmost(frmFloatMain, true);
+    if (FBGScale != 1.0f && frmNavi)
+        SetTopmost(frmNavi, true);
 }
 
 void TfrmCanvas::SetToolPosition(TToolPosition p)
@@ -328,6 +333,51 @@ void TfrmCanvas::SetToolPosition(TToolPosition p)
         break;
     default: break;
     }
+    SetScrollRanges(MemBMP.width() - 10, MemBMP.height());
     Info.ToolPos = int(p);
     RefreshRect(MemBMP.rect());
+    ResetSlotRenderers();
+    btnFigureClick(nullptr);
+}
+
+// --- position commands ---
+
+void TfrmCanvas::DockToolBar(TToolPosition p)
+{
+    if (FToolPosition == fpFloating && frmFloatMain) {
+        Info.FloatingX = frmFloatMain->x();
+        Info.FloatingY = frmFloatMain->y();
+    }
+    SetToolPosition(p);
+    SetCurrNote(FCurrNote);     // the page buttons of the bar now shown
+    SetEventKind(FEventKind);  // and its tool pictures
+}
+
+void TfrmCanvas::mnuBottomClick() { DockToolBar(fpBottom); }
+void TfrmCanvas::mnuTopClick() { DockToolBar(fpTop); }
+void TfrmCanvas::mnuLeftClick() { DockToolBar(fpLeft); }
+void TfrmCanvas::mnuRightClick() { DockToolBar(fpRight); }
+void TfrmCanvas::mnuFloatingClick() { SetToolPosition(fpFloating); }
+
+void TfrmCanvas::ConnectProgramMenus(TMainMenuItems &items)
+{
+    const auto on = [this](QAction *a, void (TfrmCanvas::*f)()) {
+        if (a)
+            connect(a, &QAction::triggered, this, f);
+    };
+    on(items.mnuBottom, &TfrmCanvas::mnuBottomClick);
+    on(items.mnuTop, &TfrmCanvas::mnuTopClick);
+    on(items.mnuLeft, &TfrmCanvas::mnuLeftClick);
+    on(items.mnuRight, &TfrmCanvas::mnuRightClick);
+    on(items.mnuFloating, &TfrmCanvas::mnuFloatingClick);
+    on(items.mnuSaveNote, &TfrmCanvas::mnuSaveNoteClick);
+    on(items.mnuPrintNote, &TfrmCanvas::mnuPrintNoteClick);
+    on(items.mnuVk, &TfrmCanvas::mnuVkClick);
+    on(items.mnuSpotlight, &TfrmCanvas::mnuSpotlightClick);
+    on(items.mnuWarpScreen, &TfrmCanvas::mnuWarpScreenClick);
+    on(items.mnuSendFile, &TfrmCanvas::mnuSendFileClick);
+    on(items.mnuConfig, &TfrmCanvas::mnuConfigClick);
+    for (QAction *a : {items.mnuMultiUser2, items.mnuMultiUser3, items.mnuMultiUser4})
+        if (a)
+            connect(a, &QAction::triggered, this, [this, a] { mnuMultiUser2Click(a); });
 }

@@ -112,6 +112,7 @@ void TfrmCanvas::ConnectToolButtons()
     connect(btnPenTrans, &TPngImageButton::clicked, this, &TfrmCanvas::btnPenTransClick);
     connect(btnPenTransLR, &TPngImageButton::clicked, this, &TfrmCanvas::btnPenTransLRClick);
     ConnectPageControls();
+    ConnectBarButtons();
 }
 
 // --- pictures of the grouped buttons ---
