@@ -1,7 +1,7 @@
 #include "toolwindows/float_main.h"
 
-#include <QCursor>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWindow>
 

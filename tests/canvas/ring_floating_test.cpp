@@ -14,13 +14,12 @@ namespace {
 
 using namespace ringtest;
 
-QWidget *const *SubRings[] = {reinterpret_cast<QWidget *const *>(&frmFloatColor),
-                              reinterpret_cast<QWidget *const *>(&frmFloatPen),
-                              reinterpret_cast<QWidget *const *>(&frmFloatFigure),
-                              reinterpret_cast<QWidget *const *>(&frmFloatNote),
-                              reinterpret_cast<QWidget *const *>(&frmFloatEraser),
-                              reinterpret_cast<QWidget *const *>(&frmFloatRec),
-                              reinterpret_cast<QWidget *const *>(&frmFloatZoom)};
+// The seven sub-rings in the order of the main ring's buttons below.
+std::vector<QWidget *> SubRings()
+{
+    return {frmFloatColor, frmFloatPen, frmFloatFigure, frmFloatNote, frmFloatEraser, frmFloatRec, frmFloatZoom};
+}
+enum { rColor, rPen, rFigure, rNote, rEraser, rRec, rZoom };
 
 class FloatingRing : public RingBoard {
 protected:
@@ -35,15 +34,15 @@ protected:
     static std::vector<QWidget *> VisibleSubRings()
     {
         std::vector<QWidget *> out;
-        for (QWidget *const *r : SubRings)
-            if ((*r)->isVisible())
-                out.push_back(*r);
+        for (QWidget *r : SubRings())
+            if (r->isVisible())
+                out.push_back(r);
         return out;
     }
     static void HideSubRings()
     {
-        for (QWidget *const *r : SubRings)
-            (*r)->hide();
+        for (QWidget *r : SubRings())
+            r->hide();
     }
 };
 
@@ -52,22 +51,22 @@ TEST_F(FloatingRing, ButtonsOpenTheirSubRingAroundTheRingAndReapplyTheChoice)
     const auto musicPage = [](TfrmCanvas *b) { b->LoadNote(3); };
     const struct {
         const char *button;
-        QWidget *const *ring;
+        int ring;
         int tag;  // the remembered choice; -1 leaves it
         std::function<void(TfrmCanvas *)> before;
         const char *calls;
         std::optional<TEventKind> kind;
         int tagAfter;
     } cases[] = {
-        {"btnColor", SubRings[0], -1, {}, "", {}, 0},
-        {"btnPenMode", SubRings[1], 2, {}, "SetSelect 2", ekMoveAll, 2},
-        {"btnPenMode", SubRings[1], 2, musicPage, "SetSelect 1", ekSelect, 1},  // move all not offered there
-        {"btnFigure", SubRings[2], 4, {}, "ChangePenKind 4", ekRect, 4},
-        {"btnNote", SubRings[3], -1, {}, "", {}, 0},
-        {"btnEraser", SubRings[4], 3, {}, "ChangeEraser 3", ekAreaEraser, 3},
-        {"btnRec", SubRings[5], -1, {}, "", {}, 0},
-        {"btnZoom", SubRings[6], 3, {}, "SetZoom 3", ekZoomRect, 3},
-        {"btnZoom", SubRings[6], 0, {}, "", ekFree, 0},  // after a zoom step it only opens
+        {"btnColor", rColor, -1, {}, "", {}, 0},
+        {"btnPenMode", rPen, 2, {}, "SetSelect 2", ekMoveAll, 2},
+        {"btnPenMode", rPen, 2, musicPage, "SetSelect 1", ekSelect, 1},  // move all not offered there
+        {"btnFigure", rFigure, 4, {}, "ChangePenKind 4", ekRect, 4},
+        {"btnNote", rNote, -1, {}, "", {}, 0},
+        {"btnEraser", rEraser, 3, {}, "ChangeEraser 3", ekAreaEraser, 3},
+        {"btnRec", rRec, -1, {}, "", {}, 0},
+        {"btnZoom", rZoom, 3, {}, "SetZoom 3", ekZoomRect, 3},
+        {"btnZoom", rZoom, 0, {}, "", ekFree, 0},  // after a zoom step it only opens
     };
     LanguageID = 1033;
     for (const auto &k : cases) {
@@ -83,18 +82,19 @@ TEST_F(FloatingRing, ButtonsOpenTheirSubRingAroundTheRingAndReapplyTheChoice)
         spy->Calls.clear();
         Click(b);
         EXPECT_EQ(spy->Calls.join(", ").toStdString(), k.calls);
-        EXPECT_EQ(VisibleSubRings(), std::vector<QWidget *>{*k.ring});
-        EXPECT_EQ((*k.ring)->pos(), frmFloatMain->pos() - QPoint(43, 43));
+        QWidget *ring = SubRings()[size_t(k.ring)];
+        EXPECT_EQ(VisibleSubRings(), std::vector<QWidget *>{ring});
+        EXPECT_EQ(ring->pos(), frmFloatMain->pos() - QPoint(43, 43));
         if (k.kind) {
             EXPECT_EQ(c->EventKind(), *k.kind);
         }
         if (k.tag >= 0) {
             EXPECT_EQ(b->Tag, k.tagAfter);
         }
-        if (*k.ring == frmFloatNote) {
+        if (k.ring == rNote) {
             EXPECT_FALSE(frmFloatNote->btnNoteList->Down());
         }
-        if (*k.ring == frmFloatPen) {
+        if (k.ring == rPen) {
             EXPECT_EQ(frmFloatPen->btnMoveAll->isEnabled(), k.tagAfter == 2);
         }
     }
@@ -158,8 +158,8 @@ TEST_F(FloatingRing, CentreDragMovesTheRingAndItsSubRings)
     QTest::mouseRelease(centre, Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(350);
     EXPECT_FALSE(frmFloatMain->mnuMenu->isVisible());  // a drag opens no menu
-    for (QWidget *const *r : SubRings)
-        EXPECT_EQ((*r)->pos(), frmFloatMain->pos() - QPoint(43, 43)) << (*r)->objectName().toStdString();
+    for (QWidget *r : SubRings())
+        EXPECT_EQ(r->pos(), frmFloatMain->pos() - QPoint(43, 43)) << r->objectName().toStdString();
     EXPECT_EQ(QPoint(Info.FloatingX, Info.FloatingY), frmFloatMain->pos());
 
     // While the board still places its windows, the position is not stored.
@@ -190,6 +190,16 @@ TEST_F(FloatingRing, AStillPressOpensTheMenuAfterAWhile)
     EXPECT_EQ(frmFloatMain->pos(), start);
     menu->close();
     QTest::mouseRelease(centre, Qt::LeftButton, {}, QPoint(10, 40));
+}
+
+TEST_F(FloatingRing, APressBesideTheColourButtonsBringsTheMainRingForward)
+{
+    frmFloatColor->show();
+    frmFloatColor->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmFloatColor));
+    QTest::mouseClick(frmFloatColor->Image1, Qt::LeftButton, {}, QPoint(136, 100));
+    EXPECT_TRUE(testenv::WaitFor([] { return QApplication::activeWindow() == frmFloatMain; }, 2000, 10));
+    EXPECT_TRUE(spy->Calls.isEmpty());
 }
 
 // Each case on a board of its own, since most of them close it.
