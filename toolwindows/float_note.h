@@ -20,10 +20,10 @@ public:
 
     // New page of kind Tag (1..6) after the current one.
     void btnNoteClick(TPngImageButton *Sender);
-    void btnOfficeClick(TPngImageButton *Sender);    // document import
-    void btnClipartClick(TPngImageButton *Sender);   // clip-art browser
+    void btnOfficeClick(TPngImageButton *Sender);     // document import
+    void btnClipartClick(TPngImageButton *Sender);    // clip-art browser
     void btnLoadImageClick(TPngImageButton *Sender);  // picture files
-    void btnNoteListClick(TPngImageButton *Sender);  // the page list
+    void btnNoteListClick(TPngImageButton *Sender);   // the page list
 };
 
 extern TfrmFloatNote *frmFloatNote;

@@ -89,8 +89,8 @@ TEST_F(BoardStart, StoredPositionsAndLayouts)
     };
     const int w = Screen().width(), h = Screen().height();
     // Partly on the screen's right and bottom edge: pulled in to the edge.
-    const std::string partly = "[Position]\r\nFloatingX=" + std::to_string(w - 100) + "\r\nFloatingY="
-        + std::to_string(h - 50) + "\r\n";
+    const std::string partly = "[Position]\r\nFloatingX=" + std::to_string(w - 100)
+        + "\r\nFloatingY=" + std::to_string(h - 50) + "\r\n";
     const Case cases[] = {
         {"[Position]\r\nFloatingX=-5000\r\nFloatingY=100\r\n", fpFloating, {w - 239, 27}},
         {"[Position]\r\nFloatingX=10\r\nFloatingY=-5000\r\n", fpFloating, {w - 239, 27}},

@@ -71,9 +71,9 @@ protected:
 
 TEST_F(RingDispatch, ColourRingSetsColoursAndWidths)
 {
-    const char *const names[16] = {"btnBlack",  "btnMaroon", "btnGreen", "btnOlive", "btnNavy",    "btnPurple",
-                                   "btnTeal",   "btnGray",   "btnSilver", "btnRed",  "btnLime",    "btnYellow",
-                                   "btnBlue",   "btnFuchsia", "btnAqua",  "btnWhite"};
+    const char *const names[16] = {"btnBlack", "btnMaroon",  "btnGreen",  "btnOlive", "btnNavy", "btnPurple",
+                                   "btnTeal",  "btnGray",    "btnSilver", "btnRed",   "btnLime", "btnYellow",
+                                   "btnBlue",  "btnFuchsia", "btnAqua",   "btnWhite"};
     std::vector<TRingRow> rows;
     for (int i = 0; i < 16; ++i)
         rows.push_back({.button = names[i], .calls = "SetPenColor", .color = PenColorTable[size_t(i)]});
@@ -89,6 +89,13 @@ TEST_F(RingDispatch, ColourRingSetsColoursAndWidths)
     Run(frmFloatColor, rows);
     EXPECT_TRUE(frmFloatColor->btnPenWidth4->Down());
     EXPECT_FALSE(frmFloatColor->btnPenWidth1->Down());
+    // Of two equal widths the later button shows pressed.
+    Info.FPenWidth2 = Info.FPenWidth3 = 5;
+    Click(frmFloatColor->btnPenWidth2);
+    EXPECT_EQ(CurrentPenWidth, 5);
+    EXPECT_TRUE(frmFloatColor->btnPenWidth3->Down());
+    EXPECT_FALSE(frmFloatColor->btnPenWidth2->Down());
+    EXPECT_FALSE(frmFloatColor->btnPenWidth4->Down());
 }
 
 TEST_F(RingDispatch, FigureRingSetsTheToolAndTransparency)
@@ -96,13 +103,16 @@ TEST_F(RingDispatch, FigureRingSetsTheToolAndTransparency)
     const struct {
         const char *name;
         TEventKind kind;
-    } kinds[] = {{"btnFreePen", ekFree},        {"btnBrushPen", ekBrush},   {"btnLine", ekLine},
-                 {"btnRectangle", ekRect},      {"btnFillRectangle", ekFillRect}, {"btnCircle", ekEllipse},
-                 {"btnFillCircle", ekFillEllipse}, {"btnBArrow", ekBArrow}, {"btnEArrow", ekEArrow}};
+    } kinds[] = {{"btnFreePen", ekFree},           {"btnBrushPen", ekBrush},         {"btnLine", ekLine},
+                 {"btnRectangle", ekRect},         {"btnFillRectangle", ekFillRect}, {"btnCircle", ekEllipse},
+                 {"btnFillCircle", ekFillEllipse}, {"btnBArrow", ekBArrow},          {"btnEArrow", ekEArrow}};
     std::vector<TRingRow> rows;
     int t = 1;
     for (const auto &k : kinds) {
-        rows.push_back({.button = k.name, .calls = "ChangePenKind " + std::to_string(t), .kind = k.kind, .tagButton = "btnFigure",
+        rows.push_back({.button = k.name,
+                        .calls = "ChangePenKind " + std::to_string(t),
+                        .kind = k.kind,
+                        .tagButton = "btnFigure",
                         .tag = t});
         ++t;
     }
@@ -117,43 +127,62 @@ TEST_F(RingDispatch, FigureRingSetsTheToolAndTransparency)
 TEST_F(RingDispatch, EraserRingRemembersAllButEraseAll)
 {
     frmFloatMain->btnEraser->Tag = 3;
-    Run(frmFloatEraser, {{.button = "btnEraserAll", .calls = "ChangeEraser 1", .tagButton = "btnEraser", .tag = 3},
-                         {.button = "btnEraserSel", .calls = "ChangeEraser 2", .kind = ekSelEraser,
-                          .tagButton = "btnEraser", .tag = 2},
-                         {.button = "btnEraserArea", .calls = "ChangeEraser 3", .kind = ekAreaEraser,
-                          .tagButton = "btnEraser", .tag = 3}});
+    Run(frmFloatEraser,
+        {{.button = "btnEraserAll", .calls = "ChangeEraser 1", .tagButton = "btnEraser", .tag = 3},
+         {.button = "btnEraserSel", .calls = "ChangeEraser 2", .kind = ekSelEraser, .tagButton = "btnEraser", .tag = 2},
+         {.button = "btnEraserArea",
+          .calls = "ChangeEraser 3",
+          .kind = ekAreaEraser,
+          .tagButton = "btnEraser",
+          .tag = 3}});
 }
 
 TEST_F(RingDispatch, ZoomRingZoomsAndRemembersOnlyTheRectangle)
 {
     const auto at200 = [](TfrmCanvas *b) { b->SetZoom(5); };
     Run(frmFloatZoom,
-        {{.button = "btnZoomRect", .calls = "SetZoom 3", .kind = ekZoomRect, .scale = 1.0f, .tagButton = "btnZoom",
+        {{.button = "btnZoomRect",
+          .calls = "SetZoom 3",
+          .kind = ekZoomRect,
+          .scale = 1.0f,
+          .tagButton = "btnZoom",
           .tag = 3},
-         {.button = "btnZoomIn", .calls = "SetZoom 1, btnFigureClick", .kind = ekFree, .scale = 1.2f,
-          .tagButton = "btnZoom", .tag = 0},
-         {.button = "btnZoomOut", .calls = "SetZoom 2, btnFigureClick", .before = at200, .scale = 1.6f,
-          .tagButton = "btnZoom", .tag = 0},
+         {.button = "btnZoomIn",
+          .calls = "SetZoom 1, btnFigureClick",
+          .kind = ekFree,
+          .scale = 1.2f,
+          .tagButton = "btnZoom",
+          .tag = 0},
+         {.button = "btnZoomOut",
+          .calls = "SetZoom 2, btnFigureClick",
+          .before = at200,
+          .scale = 1.6f,
+          .tagButton = "btnZoom",
+          .tag = 0},
          {.button = "btnZoom100", .calls = "SetZoom 4, btnFigureClick", .before = at200, .scale = 1.0f},
          {.button = "btnZoom200", .calls = "SetZoom 5, btnFigureClick", .scale = 2.0f},
          {.button = "btnZoom300", .calls = "SetZoom 6, btnFigureClick", .scale = 3.0f},
-         {.button = "btnZoom400", .calls = "SetZoom 7, btnFigureClick", .scale = 4.0f, .tagButton = "btnZoom",
+         {.button = "btnZoom400",
+          .calls = "SetZoom 7, btnFigureClick",
+          .scale = 4.0f,
+          .tagButton = "btnZoom",
           .tag = 0}});
 }
 
 TEST_F(RingDispatch, PageRingAddsPagesAndOpensThePageWindows)
 {
     TFileDialogCloser dialogs;
-    Run(frmFloatNote, {{.button = "btnNote", .calls = "LoadNote 1", .pagesAdded = 1},
-                       {.button = "btnBlackBoard", .calls = "LoadNote 2", .pagesAdded = 1},
-                       {.button = "btnMusicNote", .calls = "LoadNote 3", .pagesAdded = 1},
-                       {.button = "btnEnglishNote", .calls = "LoadNote 4", .pagesAdded = 1},
-                       {.button = "btnManuScript", .calls = "LoadNote 5", .pagesAdded = 1},
-                       {.button = "btnGlyphNote", .calls = "LoadNote 6", .pagesAdded = 1},
-                       {.button = "btnOffice", .calls = "DocumentPrint"},
-                       {.button = "btnClipart", .calls = "OpenClipart"},
-                       {.button = "btnLoadImage", .calls = "LoadImage"},
-                       {.button = "btnNoteList", .calls = "btnPaperListClick"}});
+    Run(frmFloatNote,
+        {{.button = "btnNote", .calls = "LoadNote 1", .pagesAdded = 1},
+         {.button = "btnBlackBoard", .calls = "LoadNote 2", .pagesAdded = 1},
+         {.button = "btnMusicNote", .calls = "LoadNote 3", .pagesAdded = 1},
+         {.button = "btnEnglishNote", .calls = "LoadNote 4", .pagesAdded = 1},
+         {.button = "btnManuScript", .calls = "LoadNote 5", .pagesAdded = 1},
+         {.button = "btnGlyphNote", .calls = "LoadNote 6", .pagesAdded = 1},
+         {.button = "btnOffice", .calls = "DocumentPrint"},
+         {.button = "btnClipart", .calls = "OpenClipart"},
+         {.button = "btnLoadImage", .calls = "LoadImage"},
+         {.button = "btnNoteList", .calls = "btnPaperListClick"}});
     EXPECT_EQ(dialogs.Closed, 1);  // the picture dialog of btnLoadImage
     EXPECT_TRUE(NoteList[1].startsWith('w'));
     EXPECT_TRUE(NoteList[2].startsWith('d'));
@@ -163,14 +192,13 @@ TEST_F(RingDispatch, ModeRingSelectsAndSwitchesTheDesktopMode)
 {
     frmFloatMain->move(300, 200);
     QApplication::processEvents();
-    Run(frmFloatPen, {{.button = "btnSelect", .calls = "SetSelect 1", .kind = ekSelect, .tagButton = "btnPenMode",
-                       .tag = 1},
-                      {.button = "btnMoveAll", .calls = "SetSelect 2", .kind = ekMoveAll, .tagButton = "btnPenMode",
-                       .tag = 2},
-                      {.button = "btnSwapMode",
-                       .calls = "SetWindowMode 1",
-                       .before = [](TfrmCanvas *) { Info.FloatingX = Info.FloatingY = 0; }},
-                      {.button = "btnSwapModeInteligent", .calls = "SetWindowMode 2"}});
+    Run(frmFloatPen,
+        {{.button = "btnSelect", .calls = "SetSelect 1", .kind = ekSelect, .tagButton = "btnPenMode", .tag = 1},
+         {.button = "btnMoveAll", .calls = "SetSelect 2", .kind = ekMoveAll, .tagButton = "btnPenMode", .tag = 2},
+         {.button = "btnSwapMode",
+          .calls = "SetWindowMode 1",
+          .before = [](TfrmCanvas *) { Info.FloatingX = Info.FloatingY = 0; }},
+         {.button = "btnSwapModeInteligent", .calls = "SetWindowMode 2"}});
     EXPECT_EQ(QPoint(Info.FloatingX, Info.FloatingY), frmFloatMain->pos());
 }
 

@@ -244,12 +244,12 @@ TEST(FloatingStartPlace, ARingOffTheDesktopComesBack)
     const QSize ring(185, 185);
     const struct {
         QPoint stored, placed;
-    } cases[] = {{{400, 300}, {400, 300}},   {{-50, 100}, {-50, 100}},  {{1200, 700}, {1200, 700}},
-                 {{3000, 2000}, {1041, 27}}, {{1280, 100}, {1041, 27}}, {{100, 800}, {1041, 27}},
+    } cases[] = {{{400, 300}, {400, 300}},   {{-50, 100}, {-50, 100}},    {{1200, 700}, {1200, 700}},
+                 {{3000, 2000}, {1041, 27}}, {{1280, 100}, {1041, 27}},   {{100, 800}, {1041, 27}},
                  {{-185, 0}, {1041, 27}},    {{-20000, 300}, {1041, 27}}, {{0, -186}, {1041, 27}}};
     for (const auto &k : cases)
-        EXPECT_EQ(TfrmCanvas::FloatingStartPlace(k.stored, ring, desktop, 1280), k.placed) << k.stored.x() << ","
-                                                                                            << k.stored.y();
+        EXPECT_EQ(TfrmCanvas::FloatingStartPlace(k.stored, ring, desktop, 1280), k.placed)
+            << k.stored.x() << "," << k.stored.y();
     // A second monitor on the right keeps a ring there.
     EXPECT_EQ(TfrmCanvas::FloatingStartPlace({2000, 100}, ring, QRect(0, 0, 3200, 1080), 1280), QPoint(2000, 100));
 }

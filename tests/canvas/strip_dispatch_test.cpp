@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "tests/canvas/ring_fixture.h"
+#include "tests/common/lesson_recording.h"
 #include "toolwindows/menu.h"
 
 namespace {
@@ -92,7 +93,8 @@ TEST_F(StripDispatch, ColourToolAndEraserStripsSetTheTool)
     for (int t = 1; t <= 16; ++t)
         rows.push_back({.kind = 2, .tag = t, .calls = "SetPenColor", .color = PenColorTable[size_t(t - 1)]});
     for (int t = 1; t <= 9; ++t)
-        rows.push_back({.kind = 3, .tag = t, .calls = Call("ChangePenKind", t), .eventKind = TEventKind(ekFree + t - 1)});
+        rows.push_back(
+            {.kind = 3, .tag = t, .calls = Call("ChangePenKind", t), .eventKind = TEventKind(ekFree + t - 1)});
     rows.push_back({.kind = 4, .tag = 1, .calls = "ChangeEraser 1"});
     rows.push_back({.kind = 4, .tag = 2, .calls = "ChangeEraser 2", .eventKind = ekSelEraser});
     rows.push_back({.kind = 4, .tag = 3, .calls = "ChangeEraser 3", .eventKind = ekAreaEraser});
@@ -113,6 +115,21 @@ TEST_F(StripDispatch, ZoomSelectionModeAndWidthStrips)
     for (int t = 1; t <= 10; ++t)
         rows.push_back({.kind = 24, .tag = t, .calls = "ChangePenWidthRes", .width = t});
     Run(rows);
+}
+
+TEST_F(StripDispatch, EraseAllAsksOnlyAfterTheStripHasClosed)
+{
+    Info.ConfirmAllEraser = true;
+    bool openAtQuestion = true;
+    lessontest::TBoxAnswerer answers([&](const QString &) {
+        openAtQuestion = frmMenu->isVisible();
+        return std::pair{lessontest::Button::No, 0};
+    });
+    frmMenu->SetMenuKind(4);
+    frmMenu->show();
+    QTest::mouseClick(Tagged(1), Qt::LeftButton);
+    EXPECT_EQ(answers.Texts.size(), 1);
+    EXPECT_FALSE(openAtQuestion);
 }
 
 TEST_F(StripDispatch, UnknownKindsBuildNothingAndTheStripIsNoPopup)
