@@ -189,6 +189,13 @@ public:
     // --- what the tool windows use (TBoardAccess) ---
     HWND Handle() const override { return TForm::Handle(); }
     bool FirstShowPending() const override { return FirstShow; }
+    // Closing from the floating ring (canvas_rings.cpp).
+    void SaveRunningRecording() override;
+    bool AskSaveOnClose() override { return ConfirmSave(true); }
+    void CloseBoard() override;
+    // Where the floating ring starts: the stored place, or (screen width -
+    // 239, 27) when a ring there would lie wholly off the virtual desktop.
+    static QPoint FloatingStartPlace(QPoint stored, QSize ring, const QRect &virtualDesktop, int screenWidth);
 
     // --- properties ---
     TToolPosition ToolPosition() const override { return FToolPosition; }

@@ -1,10 +1,12 @@
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
+#include <QWindow>
 #include <cstdlib>
 #include <ctime>
 #include <exception>
@@ -67,6 +69,7 @@ void TfrmCanvas::FormCreate()
     setWindowTitle(QStringLiteral("Scrivo"));
     FirstShow = true;
     ProgramClosing = false;
+    UpdateClosing = false;
     tmrGesture->setInterval(200);
     img1->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("Logo1")));
     img2->setPixmap(scrivo::res::LoadPixmap(QStringLiteral("Logo2")));
@@ -108,8 +111,14 @@ void TfrmCanvas::FirstShowSteps()
     EnumDeviceNames(dcVideoInput, VideoDeviceNames);
     VideoCap = std::make_unique<TVideoCap>(Handle());
 
+    // The start-up picture is on the screen before the long work goes on
+    // (waiting at most half a second for the window system to show it).
     CreateForm(frmSplash)->show();
-    QCoreApplication::processEvents();
+    QElapsedTimer splashShown;
+    splashShown.start();
+    do
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (frmSplash->windowHandle() && !frmSplash->windowHandle()->isExposed() && splashShown.elapsed() < 500);
 
     CreateForm(frmFloatColor);
     CreateForm(frmFloatPen);
@@ -166,13 +175,13 @@ void TfrmCanvas::FirstShowSteps()
 
     ChangePenWidthRes();
 
-    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry()
-                                                          : QRect(0, 0, 1024, 768);
-    if (Info.FloatingX < -frmFloatMain->width() || Info.FloatingY < -frmFloatMain->height()) {
-        Info.FloatingX = screen.width() - 239;
-        Info.FloatingY = 27;
-    }
-    frmFloatMain->move(Info.FloatingX, Info.FloatingY);
+    QScreen *primary = QGuiApplication::primaryScreen();
+    const QRect screen = primary ? primary->geometry() : QRect(0, 0, 1024, 768);
+    const QPoint ringAt = FloatingStartPlace(QPoint(Info.FloatingX, Info.FloatingY), frmFloatMain->size(),
+                                             primary ? primary->virtualGeometry() : screen, screen.width());
+    Info.FloatingX = ringAt.x();
+    Info.FloatingY = ringAt.y();
+    frmFloatMain->move(ringAt);
 
     setGeometry(BoardScreenRect());
     ScrollBox1->setGeometry(rect());

@@ -21,6 +21,7 @@ void TfrmCanvas::RegisterMessageHandlers()
     OnMessage(WM_UPDATE_ACCEPTED, [this](TMessage &) {
         ProgramClosing = true;
         UpdateAccepted = true;
+        UpdateClosing = true;
         close();
     });
     RegisterInputHandlers();

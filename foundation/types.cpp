@@ -138,6 +138,7 @@ TContentsHeader &ContentsHeader = RecordingGlobals.ContentsHeader;
 bool &ProgramClosing = ProgramGlobals.ProgramClosing;
 bool &UpdateAvailable = ProgramGlobals.UpdateAvailable;
 bool &UpdateAccepted = ProgramGlobals.UpdateAccepted;
+bool &UpdateClosing = ProgramGlobals.UpdateClosing;
 int &SavedFloatingLeft = ProgramGlobals.SavedFloatingLeft;
 bool &BoardAwayForPrint = ProgramGlobals.BoardAwayForPrint;
 TToolPosition &ToolPosBeforeMulti = ProgramGlobals.ToolPosBeforeMulti;

@@ -168,6 +168,8 @@ struct TRecordingGlobals {
 // The program's own state: update check, closing and tool-window bookkeeping.
 struct TProgramGlobals {
     bool ProgramClosing = false, UpdateAvailable = false, UpdateAccepted = false;
+    // Set with UpdateAccepted just before the board closes for an accepted update.
+    bool UpdateClosing = false;
     int SavedFloatingLeft = 0;
     bool BoardAwayForPrint = false;
     TToolPosition ToolPosBeforeMulti = fpNone;
@@ -202,7 +204,7 @@ extern double &MediaPos;
 extern int &RecordStartNote, &RecordFirstEventIndex;
 extern int &LanguageID;
 extern QString &UpdateServerURL;
-extern bool &ProgramClosing, &UpdateAvailable, &UpdateAccepted;
+extern bool &ProgramClosing, &UpdateAvailable, &UpdateAccepted, &UpdateClosing;
 extern int &SavedFloatingLeft;
 extern bool &BoardAwayForPrint;
 extern TToolPosition &ToolPosBeforeMulti;

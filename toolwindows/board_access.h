@@ -58,6 +58,15 @@ public:
     virtual void btnRecClick(QObject *Sender) = 0;
     virtual void btnStopClick(QObject *Sender) = 0;
     virtual void btnViewVideoClick(QObject *Sender) = 0;
+
+    // Closing from the floating ring after an accepted update.
+    // Ends a running camera or sound recording and saves its contents file;
+    // nothing when none runs.
+    virtual void SaveRunningRecording() = 0;
+    // The save question of a close (Yes saves); false on Cancel.
+    virtual bool AskSaveOnClose() = 0;
+    // Closes the board without asking again (the caller has asked).
+    virtual void CloseBoard() = 0;
 };
 
 // The board while it exists; null before it is made and after it is gone.

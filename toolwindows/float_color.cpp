@@ -2,6 +2,7 @@
 
 #include "foundation/types.h"
 #include "toolwindows/board_access.h"
+#include "toolwindows/float_main.h"
 
 TfrmFloatColor *frmFloatColor = nullptr;
 
@@ -63,6 +64,15 @@ void TfrmFloatColor::SetPenWidthRes(int Flag)
     TPngImageButton *const widths[4] = {btnPenWidth1, btnPenWidth2, btnPenWidth3, btnPenWidth4};
     for (int i = 0; i < 4; ++i)
         widths[i]->SetDown(Flag == i + 1);
+}
+
+void TfrmFloatColor::mousePressEvent(QMouseEvent *e)
+{
+    TFloatRing::mousePressEvent(e);
+    if (frmFloatMain) {
+        frmFloatMain->raise();
+        frmFloatMain->activateWindow();
+    }
 }
 
 TPngImageButton *TfrmFloatColor::ColorButton(int i) const

@@ -39,6 +39,10 @@ public:
     // CurrentPenWidth := the configured width of the button (1..4), shown and
     // the drawing tool re-selected.
     void btnPenWidthClick(TPngImageButton *Sender);
+
+protected:
+    // A press beside the buttons brings the main ring to the front.
+    void mousePressEvent(QMouseEvent *e) override;
 };
 
 extern TfrmFloatColor *frmFloatColor;

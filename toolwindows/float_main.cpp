@@ -1,8 +1,11 @@
 #include "toolwindows/float_main.h"
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QMouseEvent>
+#include <QWindow>
 
+#include "foundation/event43.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
 #include "toolwindows/board_access.h"
@@ -55,13 +58,15 @@ TfrmFloatMain::TfrmFloatMain() : TFloatRing(QStringLiteral("TfrmFloatMain"), 185
     tmrBtn->setSingleShot(true);
     connect(tmrBtn, &QTimer::timeout, this, [this] { PopupMenu(); });
 
-    connect(btnColor, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatColor); });
-    connect(btnPenMode, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatPen); });
-    connect(btnFigure, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatFigure); });
-    connect(btnNote, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatNote); });
-    connect(btnZoom, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatZoom); });
-    connect(btnRec, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatRec); });
-    connect(btnEraser, &TPngImageButton::clicked, this, [this] { ShowSubRing(frmFloatEraser); });
+    connect(btnColor, &TPngImageButton::clicked, this, &TfrmFloatMain::btnColorClick);
+    connect(btnPenMode, &TPngImageButton::clicked, this, &TfrmFloatMain::btnPenModeClick);
+    connect(btnFigure, &TPngImageButton::clicked, this, &TfrmFloatMain::btnFigureClick);
+    connect(btnNote, &TPngImageButton::clicked, this, &TfrmFloatMain::btnNoteClick);
+    connect(btnZoom, &TPngImageButton::clicked, this, &TfrmFloatMain::btnZoomClick);
+    connect(btnRec, &TPngImageButton::clicked, this, &TfrmFloatMain::btnRecClick);
+    connect(btnEraser, &TPngImageButton::clicked, this, &TfrmFloatMain::btnEraserClick);
+    connect(btnPrev, &TPngImageButton::mouseUp, this, &TfrmFloatMain::btnPrevMouseUp);
+    connect(btnNext, &TPngImageButton::mouseUp, this, &TfrmFloatMain::btnNextMouseUp);
 }
 
 void TfrmFloatMain::ShowSubRing(QWidget *ring)
@@ -71,8 +76,103 @@ void TfrmFloatMain::ShowSubRing(QWidget *ring)
     ring->move(x() - FormSpace, y() - FormSpace);
     ring->show();
     ring->raise();
-    raise();
-    activateWindow();
+}
+
+// The ring comes to the front after a sub-ring opened beneath it.
+static void BringToFront(TfrmFloatMain *ring)
+{
+    ring->raise();
+    ring->activateWindow();
+}
+
+void TfrmFloatMain::btnColorClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    ShowSubRing(frmFloatColor);
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnPenModeClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    int Kind = btnPenMode->Tag;
+    if (frmFloatPen) {
+        TPngImageButton *moveAll = frmFloatPen->btnMoveAll;
+        if (LanguageID != 1042 && Board) {
+            const QString page = NoteList.value(Board->CurrNote() - 1);
+            moveAll->setEnabled(page.startsWith(QLatin1Char('d')) || page.startsWith(QLatin1Char('w')));
+        }
+        if (!moveAll->isEnabled())
+            Kind = 1;
+    }
+    ShowSubRing(frmFloatPen);
+    if (Board)
+        Board->SetSelect(Kind);
+    btnPenMode->Tag = Kind;
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnFigureClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    ShowSubRing(frmFloatFigure);
+    if (Board)
+        Board->ChangePenKind(btnFigure->Tag);
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnNoteClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    ShowSubRing(frmFloatNote);
+    if (frmFloatNote)
+        for (TPngImageButton *b : {frmFloatNote->btnNoteList, frmFloatNote->btnLoadImage, frmFloatNote->btnOffice})
+            b->SetDown(false);
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnZoomClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    ShowSubRing(frmFloatZoom);
+    if (btnZoom->Tag == 3 && Board)
+        Board->SetZoom(3);
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnRecClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    ShowSubRing(frmFloatRec);
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnEraserClick(TPngImageButton *)
+{
+    if (IsAnyTouchDrawing())
+        return;
+    ShowSubRing(frmFloatEraser);
+    if (Board)
+        Board->ChangeEraser(btnEraser->Tag);
+    BringToFront(this);
+}
+
+void TfrmFloatMain::btnPrevMouseUp(TPngImageButton *, Qt::MouseButton)
+{
+    if (!IsAnyTouchDrawing() && Board)
+        Board->btnPrevMouseUp(nullptr);
+}
+
+void TfrmFloatMain::btnNextMouseUp(TPngImageButton *, Qt::MouseButton)
+{
+    if (!IsAnyTouchDrawing() && Board)
+        Board->btnNextMouseUp(nullptr);
 }
 
 void TfrmFloatMain::PopupMenu() { mnuMenu->popup(QCursor::pos()); }
@@ -91,45 +191,76 @@ void TfrmFloatMain::moveEvent(QMoveEvent *e)
     }
 }
 
+void TfrmFloatMain::closeEvent(QCloseEvent *e)
+{
+    if (!UpdateClosing || !Board || Board->ToolPosition() != fpFloating) {
+        TFloatRing::closeEvent(e);
+        return;
+    }
+    // A running recording is ended and kept, not dropped.
+    Board->SaveRunningRecording();
+    const bool canClose = !DocState.Modified || Board->AskSaveOnClose();
+    UpdateClosing = !canClose;
+    if (!canClose) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+    Board->CloseBoard();
+}
+
 bool TfrmFloatMain::eventFilter(QObject *o, QEvent *e)
 {
     if (o != imgMain)
         return TFloatRing::eventFilter(o, e);
     switch (e->type()) {
-    case QEvent::MouseButtonPress: {
-        auto *me = static_cast<QMouseEvent *>(e);
-        const bool touch = me->source() != Qt::MouseEventNotSynthesized;
-        if (me->button() == Qt::LeftButton && !touch) {
-            DownPos = me->position().toPoint();
-            dragStart_ = me->globalPosition().toPoint() - pos();
-            dragging_ = false;
-            tmrBtn->start();
-        } else if (me->button() == Qt::RightButton || (me->buttons() & Qt::RightButton)) {
-            PopupMenu();
-        }
-        return true;
-    }
-    case QEvent::MouseMove: {
-        auto *me = static_cast<QMouseEvent *>(e);
-        if (me->buttons() != Qt::LeftButton)
-            return true;
-        const QPoint p = me->position().toPoint();
-        if (!dragging_ && p.x() != DownPos.x() && p.y() != DownPos.y()) {
-            tmrBtn->stop();
-            dragging_ = true;
-        }
-        if (dragging_)
-            move(me->globalPosition().toPoint() - dragStart_);
-        return true;
-    }
-    case QEvent::MouseButtonRelease: {
-        auto *me = static_cast<QMouseEvent *>(e);
-        if (me->button() == Qt::LeftButton) {
-            tmrBtn->stop();
-            dragging_ = false;
-        }
-        return true;
-    }
+    case QEvent::MouseButtonPress: imgMainMouseDown(static_cast<QMouseEvent *>(e)); return true;
+    case QEvent::MouseMove: imgMainMouseMove(static_cast<QMouseEvent *>(e)); return true;
+    case QEvent::MouseButtonRelease: imgMainMouseUp(static_cast<QMouseEvent *>(e)); return true;
     default: return TFloatRing::eventFilter(o, e);
+    }
+}
+
+static bool FromTouch(const QMouseEvent *e) { return e->source() != Qt::MouseEventNotSynthesized; }
+
+void TfrmFloatMain::imgMainMouseDown(QMouseEvent *e)
+{
+    dragging_ = false;
+    if (e->button() == Qt::LeftButton && !FromTouch(e)) {
+        DownPos = e->position().toPoint();
+        tmrBtn->start();
+    } else if (e->button() == Qt::RightButton || (e->buttons() & Qt::RightButton)) {
+        PopupMenu();
+    }
+}
+
+void TfrmFloatMain::imgMainMouseMove(QMouseEvent *e)
+{
+    if (e->buttons() != Qt::LeftButton && !FromTouch(e))
+        return;
+    if (dragging_) {
+        move(e->globalPosition().toPoint() - dragStart_);
+        return;
+    }
+    const QPoint p = e->position().toPoint();
+    if (p.x() == DownPos.x() || p.y() == DownPos.y())
+        return;
+    tmrBtn->stop();
+    imgMain->releaseMouse();
+    // The window system moves the ring until the button is released; without
+    // a window manager that can, the ring follows the pointer itself.
+    QWindow *w = windowHandle();
+    if (w && w->startSystemMove())
+        return;
+    dragging_ = true;
+    dragStart_ = imgMain->mapTo(this, DownPos);
+    move(e->globalPosition().toPoint() - dragStart_);
+}
+
+void TfrmFloatMain::imgMainMouseUp(QMouseEvent *e)
+{
+    if (e->button() == Qt::LeftButton) {
+        tmrBtn->stop();
+        dragging_ = false;
     }
 }

@@ -33,14 +33,34 @@ public:
     // Shows a sub-ring concentric around the ring and brings it to the front.
     void ShowSubRing(QWidget *ring);
 
+    // The tool buttons: each opens its sub-ring and re-applies the choice the
+    // ring remembers in its Tag. Nothing while any pointer slot draws.
+    void btnColorClick(TPngImageButton *Sender);
+    void btnPenModeClick(TPngImageButton *Sender);
+    void btnFigureClick(TPngImageButton *Sender);
+    void btnNoteClick(TPngImageButton *Sender);
+    void btnZoomClick(TPngImageButton *Sender);
+    void btnRecClick(TPngImageButton *Sender);
+    void btnEraserClick(TPngImageButton *Sender);
+    // Previous and next page on the release of any mouse button over them.
+    void btnPrevMouseUp(TPngImageButton *Sender, Qt::MouseButton Button);
+    void btnNextMouseUp(TPngImageButton *Sender, Qt::MouseButton Button);
+
 protected:
     void moveEvent(QMoveEvent *e) override;
+    // A close of the ring's own window after an accepted update closes the
+    // board too (asking to save first); otherwise the ring only hides.
+    void closeEvent(QCloseEvent *e) override;
     bool eventFilter(QObject *o, QEvent *e) override;
 
 private:
     void PopupMenu();
+    void imgMainMouseDown(QMouseEvent *e);
+    void imgMainMouseMove(QMouseEvent *e);
+    void imgMainMouseUp(QMouseEvent *e);
+    // True while the ring follows the pointer itself (no window manager to move it).
     bool dragging_ = false;
-    QPoint dragStart_;
+    QPoint dragStart_;  // pointer position in the ring at the drag's start
 };
 
 extern TfrmFloatMain *frmFloatMain;

@@ -1,5 +1,7 @@
 #include "toolwindows/float_note.h"
 
+#include "toolwindows/board_access.h"
+
 TfrmFloatNote *frmFloatNote = nullptr;
 
 TfrmFloatNote::TfrmFloatNote() : TFloatRing(QStringLiteral("TfrmFloatNote"), 272, "subfloat_bg", false)
@@ -16,4 +18,40 @@ TfrmFloatNote::TfrmFloatNote() : TFloatRing(QStringLiteral("TfrmFloatNote"), 272
     btnLoadImage = AddButton({.Name = "btnLoadImage", .Tag = 9, .Left = 220, .Top = 178, .Picture = "f_s_loadImage", .HintKey = 957});
     btnNoteList = AddButton({.Name = "btnNoteList", .Tag = 9, .Left = 203, .Top = 201, .Picture = "f_s_notelist", .HintKey = 937});
     // clang-format on
+    for (TPngImageButton *b : {btnNote, btnBlackBoard, btnMusicNote, btnEnglishNote, btnManuScript, btnGlyphNote})
+        connect(b, &TPngImageButton::clicked, this, &TfrmFloatNote::btnNoteClick);
+    connect(btnOffice, &TPngImageButton::clicked, this, &TfrmFloatNote::btnOfficeClick);
+    connect(btnClipart, &TPngImageButton::clicked, this, &TfrmFloatNote::btnClipartClick);
+    connect(btnLoadImage, &TPngImageButton::clicked, this, &TfrmFloatNote::btnLoadImageClick);
+    connect(btnNoteList, &TPngImageButton::clicked, this, &TfrmFloatNote::btnNoteListClick);
+}
+
+void TfrmFloatNote::btnNoteClick(TPngImageButton *Sender)
+{
+    if (Board)
+        Board->LoadNote(Sender->Tag);
+}
+
+void TfrmFloatNote::btnOfficeClick(TPngImageButton *)
+{
+    if (Board)
+        Board->DocumentPrint();
+}
+
+void TfrmFloatNote::btnClipartClick(TPngImageButton *)
+{
+    if (Board)
+        Board->OpenClipart();
+}
+
+void TfrmFloatNote::btnLoadImageClick(TPngImageButton *)
+{
+    if (Board)
+        Board->LoadImage();
+}
+
+void TfrmFloatNote::btnNoteListClick(TPngImageButton *Sender)
+{
+    if (Board)
+        Board->btnPaperListClick(Sender);
 }

@@ -17,6 +17,13 @@ public:
     TPngImageButton *btnClipart = nullptr;
     TPngImageButton *btnLoadImage = nullptr;
     TPngImageButton *btnNoteList = nullptr;
+
+    // New page of kind Tag (1..6) after the current one.
+    void btnNoteClick(TPngImageButton *Sender);
+    void btnOfficeClick(TPngImageButton *Sender);     // document import
+    void btnClipartClick(TPngImageButton *Sender);    // clip-art browser
+    void btnLoadImageClick(TPngImageButton *Sender);  // picture files
+    void btnNoteListClick(TPngImageButton *Sender);   // the page list
 };
 
 extern TfrmFloatNote *frmFloatNote;

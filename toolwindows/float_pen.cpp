@@ -1,6 +1,8 @@
 #include "toolwindows/float_pen.h"
 
+#include "foundation/types.h"
 #include "toolwindows/board_access.h"
+#include "toolwindows/float_main.h"
 
 TfrmFloatPen *frmFloatPen = nullptr;
 
@@ -14,10 +16,25 @@ TfrmFloatPen::TfrmFloatPen() : TFloatRing(QStringLiteral("TfrmFloatPen"), 272, "
     // clang-format on
     connect(btnSelect, &TPngImageButton::clicked, this, &TfrmFloatPen::btnSelectClick);
     connect(btnMoveAll, &TPngImageButton::clicked, this, &TfrmFloatPen::btnSelectClick);
+    connect(btnSwapMode, &TPngImageButton::clicked, this, &TfrmFloatPen::btnSwapModeClick);
+    connect(btnSwapModeInteligent, &TPngImageButton::clicked, this, &TfrmFloatPen::btnSwapModeClick);
 }
 
 void TfrmFloatPen::btnSelectClick(TPngImageButton *Sender)
 {
+    if (!Board)
+        return;
+    Board->SetSelect(Sender->Tag);
+    if (frmFloatMain)
+        frmFloatMain->btnPenMode->Tag = Sender->Tag;
+}
+
+void TfrmFloatPen::btnSwapModeClick(TPngImageButton *Sender)
+{
+    if (frmFloatMain) {
+        Info.FloatingX = frmFloatMain->x();
+        Info.FloatingY = frmFloatMain->y();
+    }
     if (Board)
-        Board->SetSelect(Sender->Tag);
+        Board->SetWindowMode(Sender->Tag - 2);
 }

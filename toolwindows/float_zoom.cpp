@@ -1,5 +1,8 @@
 #include "toolwindows/float_zoom.h"
 
+#include "toolwindows/board_access.h"
+#include "toolwindows/float_main.h"
+
 TfrmFloatZoom *frmFloatZoom = nullptr;
 
 TfrmFloatZoom::TfrmFloatZoom() : TFloatRing(QStringLiteral("TfrmFloatZoom"), 272, "subfloat_bg", false)
@@ -13,4 +16,18 @@ TfrmFloatZoom::TfrmFloatZoom() : TFloatRing(QStringLiteral("TfrmFloatZoom"), 272
     btnZoom300 = AddButton({.Name = "btnZoom300", .Tag = 6, .Left = 203, .Top = 200, .Picture = "f_s_zoom300", .HintKey = 944});
     btnZoom400 = AddButton({.Name = "btnZoom400", .Tag = 7, .Left = 180, .Top = 217, .Picture = "f_s_zoom400", .HintKey = 945});
     // clang-format on
+    for (TPngImageButton *b : {btnZoomIn, btnZoomOut, btnZoomRect, btnZoom100, btnZoom200, btnZoom300, btnZoom400})
+        connect(b, &TPngImageButton::clicked, this, &TfrmFloatZoom::btnZoomClick);
+}
+
+void TfrmFloatZoom::btnZoomClick(TPngImageButton *Sender)
+{
+    if (!Board)
+        return;
+    Board->SetZoom(Sender->Tag);
+    const bool rect = Sender->Tag == 3;
+    if (frmFloatMain)
+        frmFloatMain->btnZoom->Tag = rect ? 3 : 0;
+    if (!rect)
+        Board->btnFigureClick(nullptr);
 }

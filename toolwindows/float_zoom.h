@@ -14,6 +14,10 @@ public:
     TPngImageButton *btnZoom200 = nullptr;
     TPngImageButton *btnZoom300 = nullptr;
     TPngImageButton *btnZoom400 = nullptr;
+
+    // SetZoom (Tag). The main ring's btnZoom remembers the rectangle tool
+    // (Tag 3); after a zoom step the drawing tool is selected again.
+    void btnZoomClick(TPngImageButton *Sender);
 };
 
 extern TfrmFloatZoom *frmFloatZoom;

@@ -176,6 +176,18 @@ void TMenuStrip::ButtonClick(TPngImageButton *sender)
     const int t = sender->Tag;
     if (Board) {
         switch (FMenuKind) {
+        case mkPaper:
+            if (t >= 1 && t <= 6)
+                Board->LoadNote(t);
+            else if (t == 7)
+                Board->DocumentPrint();
+            else if (t == 8)
+                Board->OpenClipart();
+            else if (t == 9)
+                Board->LoadImage();
+            break;
+        case mkZoom: Board->SetZoom(t); break;
+        case mkWinMode: Board->SetWindowMode(t); break;
         case mkColor:
             if (t >= 1 && t <= ColorTableSize)
                 Board->SetPenColor(PenColorTable[size_t(t - 1)]);

@@ -88,7 +88,7 @@ void TPngImageButton::mousePressEvent(QMouseEvent *e)
         pressing_ = true;
         update();
     }
-    QWidget::mousePressEvent(e);
+    e->accept();  // every button's release comes back here (mouseUp)
 }
 
 void TPngImageButton::mouseReleaseEvent(QMouseEvent *e)
@@ -96,9 +96,12 @@ void TPngImageButton::mouseReleaseEvent(QMouseEvent *e)
     const bool was = pressing_;
     pressing_ = false;
     update();
-    if (was && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+    const bool over = rect().contains(e->position().toPoint());
+    if (was && e->button() == Qt::LeftButton && over)
         emit clicked(this);
-    QWidget::mouseReleaseEvent(e);
+    if (over)
+        emit mouseUp(this, e->button());
+    e->accept();
 }
 
 void TPngImageButton::changeEvent(QEvent *e)

@@ -41,6 +41,8 @@ public:
 
 signals:
     void clicked(TPngImageButton *sender);
+    // Any mouse button released over the button after a press on it.
+    void mouseUp(TPngImageButton *sender, Qt::MouseButton button);
 
 protected:
     void paintEvent(QPaintEvent *) override;

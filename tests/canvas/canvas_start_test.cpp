@@ -2,6 +2,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <gtest/gtest.h>
+#include <string>
 
 #include "foundation/messages_ids.h"
 #include "foundation/printer_helpers.h"
@@ -87,11 +88,15 @@ TEST_F(BoardStart, StoredPositionsAndLayouts)
         QPoint ring;  // (-1, -1): the ring is not shown
     };
     const int w = Screen().width(), h = Screen().height();
+    // Partly on the screen's right and bottom edge: pulled in to the edge.
+    const std::string partly = "[Position]\r\nFloatingX=" + std::to_string(w - 100)
+        + "\r\nFloatingY=" + std::to_string(h - 50) + "\r\n";
     const Case cases[] = {
         {"[Position]\r\nFloatingX=-5000\r\nFloatingY=100\r\n", fpFloating, {w - 239, 27}},
         {"[Position]\r\nFloatingX=10\r\nFloatingY=-5000\r\n", fpFloating, {w - 239, 27}},
         {"[Position]\r\nFloatingX=-50\r\nFloatingY=40\r\n", fpFloating, {-50, 40}},
-        {"[Position]\r\nFloatingX=5000\r\nFloatingY=5000\r\n", fpFloating, {w - 185, h - 185}},
+        {"[Position]\r\nFloatingX=5000\r\nFloatingY=5000\r\n", fpFloating, {w - 239, 27}},  // off the desktop
+        {partly.c_str(), fpFloating, {w - 185, h - 185}},
         {"[Option]\r\nRememberToolPos=0\r\nToolPos=0\r\n", fpFloating, {w - 239, 27}},
         {"[Option]\r\nRememberToolPos=0\r\nToolPos=1\r\n", fpBottom, {-1, -1}},
         {"[Option]\r\nRememberToolPos=0\r\nToolPos=9\r\n", fpNone, {-1, -1}},
