@@ -1,7 +1,7 @@
 // The brush and the smart figure on a 1920x1080 board: one brush move in
 // width-ramp mode and one tablet move taking 32 packets; and a smart figure
-// made at the release on the page of 10,000 free pen strokes of 100 points
-// (the live stroke removed by redrawing its area, the rectangle recorded and drawn).
+// made at the release on the page of 10,000 handwriting-sized strokes (the
+// live stroke removed by redrawing its area, the rectangle recorded and drawn).
 #include <QApplication>
 #include <QPointingDevice>
 #include <QTabletEvent>
@@ -25,7 +25,7 @@ TfrmCanvas *Board(bool strokes)
     }();
     static bool filled = false;
     if (strokes && !filled) {
-        AddBenchStrokes(c, Strokes);
+        AddHandwritingPage(c, Strokes);
         c->DrawBS();
         filled = true;
     }

@@ -15,46 +15,13 @@ namespace {
 
 constexpr int Strokes = 10000;
 
-// A stroke of 40 points, 1 or 2 pixels apart, wandering up and down.
-void AddHandwriting(std::mt19937 &rng, const std::string &page, int W, int H)
-{
-    std::uniform_int_distribution<int> x(20, W - 100), y(40, H - 40), turn(-2, 2);
-    TEventMaster *em = NewEventMaster(0, ekFree, 0, page, 1, 0, 0);
-    auto ed = std::make_unique<TEventDetail>();
-    ed->EventID = em->EventID;
-    ed->PenColor = 0x202020;
-    ed->PenWidth = 3;
-    ed->NoteWidth = uint16_t(W);
-    ed->NoteHeight = uint16_t(H);
-    int px = x(rng), py = y(rng), dy = 0, x0 = px, y0 = py, x1 = px, y1 = py;
-    for (int i = 0; i < 40; ++i) {
-        auto p = std::make_unique<TFreePenPoints>();
-        p->EventID = em->EventID;
-        p->MouseAction = i == 0 ? mobDown : i == 39 ? mobUp : mobMove;
-        p->oP = p->mP = {px, py};
-        FreePtsList[0].Add(std::move(p));
-        x0 = std::min(x0, px), y0 = std::min(y0, py), x1 = std::max(x1, px), y1 = std::max(y1, py);
-        dy = std::clamp(dy + turn(rng), -3, 3);
-        px += 1 + i % 2;
-        py += dy;
-    }
-    ed->OriginRF = ed->BoundRF = {x0, y0, uint16_t(x1 - x0 + 1), uint16_t(y1 - y0 + 1)};
-    const TMyRect &b = ed->BoundRF;
-    ed->mRPts = {TPointF{float(b.X), float(b.Y)}, TPointF{float(b.X + b.Width), float(b.Y)},
-                 TPointF{float(b.X + b.Width), float(b.Y + b.Height)}, TPointF{float(b.X), float(b.Y + b.Height)}};
-    EDList[0].Add(std::move(ed));
-}
-
 // The board with the page drawn once (every stroke's ink measured).
 TfrmCanvas *Page()
 {
     static TfrmCanvas *c = [] {
         TfrmCanvas *b = NewBenchBoard();
         b->SetEventKind(ekSelect);
-        const std::string page = scrivo::cp::ToAnsi(NoteList[0]);
-        std::mt19937 rng(7);
-        for (int i = 0; i < Strokes; ++i)
-            AddHandwriting(rng, page.substr(0, page.size() - 4), b->MemBMP.width(), b->MemBMP.height());
+        AddHandwritingPage(b, Strokes);
         b->DrawBS();
         return b;
     }();

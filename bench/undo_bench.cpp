@@ -1,5 +1,5 @@
-// Undo and erasing on a 1920x1080 page with 10,000 free pen strokes of 100
-// points: undo and redo of a figure with the board updated, one 30-pixel
+// Undo and erasing on a 1920x1080 page with 10,000 handwriting-sized
+// strokes: undo and redo of a figure with the board updated, one 30-pixel
 // move of the free eraser with its ties and board update, and bring to front
 // of one object with its edit snapshot.
 #include <QApplication>
@@ -17,7 +17,7 @@ TfrmCanvas *Board()
 {
     static TfrmCanvas *c = [] {
         TfrmCanvas *b = NewBenchBoard();
-        AddBenchStrokes(b, Strokes);
+        AddHandwritingPage(b, Strokes);
         b->DrawBS();
         return b;
     }();

@@ -1,5 +1,6 @@
 // The zoom to a 400 x 225 rectangle in the middle of a 1920 x 1080 page with
-// 10,000 free pen strokes of 100 points: from the release to the first frame
+// 10,000 handwriting-sized strokes: from the release of the zoom rectangle
+// (the tool chosen before) to the first frame
 // (the visible part of the 4.8 times larger board drawn, the navigator shown
 // with its thumbnail). "first_ms" is the first zoom, "growth_mb" the growth of
 // the process's resident memory that zoom brought; the measured rounds zoom
@@ -30,18 +31,22 @@ TfrmCanvas *Board()
 {
     static TfrmCanvas *c = [] {
         TfrmCanvas *b = NewBenchBoard();
+        b->show();  // the view scrolls only when shown
+        QApplication::processEvents();
+        b->resize(1920, 1080);  // the offscreen screen is smaller
+        b->CreateBoardBitmaps();
         b->SetToolPosition(fpFloating);
         return b;
     }();
     return c;
 }
 
-void ZoomToMiddle(TfrmCanvas *c)
+// The zoom rectangle tool is chosen before the drag; its release zooms.
+void ChooseZoomRect(TfrmCanvas *c)
 {
     c->SetZoom(3);
     DownPoints[0] = {760, 428};
     LastPoints[0] = {1160, 653};
-    c->ZoomToRect();
 }
 
 void BM_ZoomToRect(benchmark::State &state)
@@ -49,14 +54,15 @@ void BM_ZoomToRect(benchmark::State &state)
     TfrmCanvas *c = Board();
     c->ClearList();
     c->PrepareNew(QString());
-    AddBenchStrokes(c, 10000);
+    AddHandwritingPage(c, 10000);
     c->DrawBS();  // the page as the board shows it before the zoom
 
     using Clock = std::chrono::steady_clock;
     const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    ChooseZoomRect(c);
     const double before = ResidentMb();
     const auto t0 = Clock::now();
-    ZoomToMiddle(c);
+    c->ZoomToRect();
     state.counters["first_ms"] = ms(Clock::now() - t0);
     state.counters["growth_mb"] = ResidentMb() - before;
     state.counters["board_w"] = c->MemBMP.width();
@@ -64,8 +70,9 @@ void BM_ZoomToRect(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         c->SetZoom(4);
+        ChooseZoomRect(c);
         state.ResumeTiming();
-        ZoomToMiddle(c);
+        c->ZoomToRect();
         benchmark::DoNotOptimize(c->MemBMP.constBits());
     }
     state.counters["rss_mb"] = ResidentMb();

@@ -114,7 +114,8 @@ bool TBoardCache::InkMisses(const TEventDetail &ED, int slot, QSize bitmap, cons
                             const QRect &area)
 {
     const TInkSlot *at = InkSlot(ED, slot, false);
-    if (!at || at->Ink.Key == 0 || at->Ink.Bounds.intersects(area))
+    if (!at || at->Ink.Key == 0 || at->Ink.Bounds.intersects(area)
+        || !(at->Ink.Within.isEmpty() || at->Ink.Within.contains(area)))
         return false;
     const uint64_t shape = ShapeKey(ED, slot, bitmap, rotation);
     return shape != 0 && shape == at->Ink.Shape;
@@ -141,7 +142,7 @@ TBoardCache::TInkSlot *TBoardCache::InkSlot(const TEventDetail &ED, int slot, bo
 }
 
 const TBoardCache::TStrokeInk &TBoardCache::StrokeInk(const TEventDetail &ED, int slot, QSize bitmap,
-                                                      const QTransform &rotation)
+                                                      const QTransform &rotation, const QRect &Within)
 {
     const std::vector<int> &pts = Points(slot, ED.EventID);
     const auto &list = FreePtsList[size_t(slot)];
@@ -155,12 +156,16 @@ const TBoardCache::TStrokeInk &TBoardCache::StrokeInk(const TEventDetail &ED, in
         key = Mix(key, p->MouseAction);
     }
     TStrokeInk &ink = InkSlot(ED, slot, true)->Ink;
-    if (ink.Key == key && key != 0)
+    if (ink.Key == key && key != 0
+        && (ink.Within.isEmpty() || (!Within.isEmpty() && ink.Within.contains(Within))))
         return ink;
     ink = TStrokeInk{};
     ink.Key = key;
+    ink.Within = Within & QRect(QPoint(0, 0), bitmap);
+    if (!Within.isEmpty() && ink.Within.isEmpty())
+        ink.Within = QRect(-1, -1, 1, 1);  // off the bitmap: nothing to measure
     const double width = std::clamp(int(ED.PenWidth), 1, int(kMaxPenSize));
-    raster_.Measure(bitmap, width);
+    raster_.Measure(bitmap, width, ink.Within);
     if (ED.Transparent == 255) {
         TracePath(raster_, SmoothedLine(ED, slot, bitmap, ink), rotation);
     } else {

@@ -42,11 +42,15 @@ public:
         TStrokeCoverage Coverage;  // on the bitmap, the object's rotation applied
         bool Click = false;        // the up point is the down point
         TPoint Up;                 // the up point, bitmap pixels before the rotation
+        QRect Within;              // the coverage is only that inside it (empty: all)
     };
     // The ink of a free stroke drawn into a bitmap of this size: an opaque
     // stroke smoothed by the renderer, a transparent one as the polyline of
-    // its points.
-    const TStrokeInk &StrokeInk(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation);
+    // its points. Given Within, only the coverage there is sure to be measured
+    // (a huge zoomed bitmap drawn where it is seen): its pixels there are those
+    // of the whole ink.
+    const TStrokeInk &StrokeInk(const TEventDetail &ED, int slot, QSize bitmap, const QTransform &rotation,
+                                const QRect &Within = {});
     // Whether the stroke's ink drawn at this size surely stays out of area:
     // its ink is cached, lies outside area, and nothing the ink depends on
     // changed but maybe the places of its points, which only change with

@@ -215,6 +215,8 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void CanvasTeardown();
+    // Starts the updater when the user accepted an update.
+    void StartAcceptedUpdate();
     void StartUpContinue();
     void StartUpdateCheck();
     // The board's size: the whole desktop with UseDual and several monitors, else the screen.
@@ -578,6 +580,9 @@ public:
     void StartVideoRecording();
     // Ends a microphone or camera recording and saves the contents archive.
     void StopRecording();
+    // Ends a camera or microphone recording and saves its contents archive;
+    // false when the save failed.
+    bool EndRecordingSaved();
     void SetRecButtonsRecording();
     void SetRecButtonsPaused();
     void SetRecButtonsStopped();

@@ -269,10 +269,14 @@ bool TfrmCanvas::FormCloseQuery()
     bool canClose = true;
     if (DocState.Modified)
         canClose = ConfirmSave(true);
-    if (UpdateAvailable && UpdateAccepted) {
-        QProcess::startDetached(UpdaterPath(), {QStringLiteral("1") + UpdateServerURL});
-    }
+    StartAcceptedUpdate();
     return canClose;
+}
+
+void TfrmCanvas::StartAcceptedUpdate()
+{
+    if (UpdateAvailable && UpdateAccepted)
+        QProcess::startDetached(UpdaterPath(), {QStringLiteral("1") + UpdateServerURL});
 }
 
 void TfrmCanvas::FormClose()

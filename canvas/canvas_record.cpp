@@ -370,7 +370,7 @@ void TfrmCanvas::ClosePreviewWindow()
         frmFloatRec->btnViewVideo->hide();
 }
 
-void TfrmCanvas::StopRecording()
+bool TfrmCanvas::EndRecordingSaved()
 {
     if (FRecState == rcRecording)
         MediaPos = double(VideoCap->GetPosition()) * 0.0000001;  // the last moment, not the last tick
@@ -382,7 +382,12 @@ void TfrmCanvas::StopRecording()
     if (FBGScale != 1.0f)
         SetZoom(4);
     SetRecState(rcStop);
-    if (!SaveDoc(ContentsFileName, 1))
+    return SaveDoc(ContentsFileName, 1);
+}
+
+void TfrmCanvas::StopRecording()
+{
+    if (!EndRecordingSaved())
         return;
     SetFormFloat();
     if (IsPlayerInstalled() && DisplayMsg(Msg(104), 32, 4) == 6) {

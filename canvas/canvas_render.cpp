@@ -315,7 +315,9 @@ void TfrmCanvas::DrawFigure(QPainter &p, const TEventMaster &EM, const TEventDet
 void TfrmCanvas::DrawFreeStroke(const TEventMaster &EM, const TEventDetail &ED, QImage &Bmp, const QTransform &rotation,
                                 const TStrokeClip &clip)
 {
-    const TBoardCache::TStrokeInk &ink = Cache().StrokeInk(ED, EM.TouchIndex, Bmp.size(), rotation);
+    // A bitmap drawn only where it is seen needs the ink only there.
+    const QRect within = DrawnOnlyWhereSeen() && &Bmp == &MemBMP ? clip.Rect : QRect();
+    const TBoardCache::TStrokeInk &ink = Cache().StrokeInk(ED, EM.TouchIndex, Bmp.size(), rotation, within);
     TStrokeRaster::Composite(Bmp, ink.Coverage, ED.PenColor, ED.Transparent == 255 ? 255 : ED.Transparent, clip);
     if (ED.Transparent == 255 && ink.Click) {
         const QPointF up = rotation.map(QPointF(ink.Up.X, ink.Up.Y));

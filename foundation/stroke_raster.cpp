@@ -126,7 +126,7 @@ void TStrokeRaster::Begin(QImage *image, uint32_t penColor, uint8_t alpha, doubl
         BuildBlocked(clip.Excluded);
 }
 
-void TStrokeRaster::Measure(QSize size, double width)
+void TStrokeRaster::Measure(QSize size, double width, const QRect &Within)
 {
     End();
     if (size.isEmpty())
@@ -137,6 +137,8 @@ void TStrokeRaster::Measure(QSize size, double width)
     rowHi_.clear();
     rowsLost_ = false;
     limit_ = QRect(QPoint(0, 0), size);
+    if (!Within.isEmpty())
+        limit_ &= Within;
     radius_ = std::max(std::isfinite(width) ? width : 1.0, 1.0) / 2;
     box_ = QRect();
     dirty_ = QRect();
@@ -245,7 +247,8 @@ void TStrokeRaster::Expect(const QRect &box)
     const int reach = int(std::ceil(radius_)) + 2;
     box_ = box.adjusted(-reach, -reach, reach, reach) & limit_;
     cov_.assign(size_t(box_.width()) * size_t(box_.height()), 0);
-    base_.resize(cov_.size());
+    if (!measure_)
+        base_.resize(cov_.size());
 }
 
 void TStrokeRaster::Reserve(const QRect &box)
@@ -257,16 +260,18 @@ void TStrokeRaster::Reserve(const QRect &box)
     if (box_.isEmpty()) {
         box_ = grown;
         cov_.assign(size_t(grown.width()) * size_t(grown.height()), 0);
-        base_.resize(cov_.size());
+        if (!measure_)
+            base_.resize(cov_.size());
         return;
     }
     std::vector<uint8_t> cov(size_t(grown.width()) * size_t(grown.height()), 0);
-    std::vector<uint32_t> base(cov.size());
+    std::vector<uint32_t> base(measure_ ? 0 : cov.size());  // measuring keeps no pixels
     for (int y = box_.top(); !box_.isEmpty() && y <= box_.bottom(); ++y) {
         const size_t from = size_t(y - box_.top()) * size_t(box_.width());
         const size_t to = size_t(y - grown.top()) * size_t(grown.width()) + size_t(box_.left() - grown.left());
         std::copy_n(cov_.data() + from, box_.width(), cov.data() + to);
-        std::copy_n(base_.data() + from, box_.width(), base.data() + to);
+        if (!measure_)
+            std::copy_n(base_.data() + from, box_.width(), base.data() + to);
     }
     cov_.swap(cov);
     base_.swap(base);

@@ -38,9 +38,10 @@ public:
     // Starts a stroke on image (Format_ARGB32_Premultiplied) with a board
     // colour (0x00BBGGRR), an alpha and a pen width (at least one pixel wide).
     void Begin(QImage *image, uint32_t penColor, uint8_t alpha, double width, const TStrokeClip &clip = {});
-    // Starts measuring a stroke's coverage on a bitmap of this size: nothing is
-    // drawn; TakeCoverage hands over what was measured.
-    void Measure(QSize size, double width);
+    // Starts measuring a stroke's coverage on a bitmap of this size, only
+    // inside Within when it is given: nothing is drawn; TakeCoverage hands
+    // over what was measured.
+    void Measure(QSize size, double width, const QRect &Within = {});
     TStrokeCoverage TakeCoverage();
     // Composites measured coverage as Begin's stroke would have drawn it.
     static QRect Composite(QImage &image, const TStrokeCoverage &coverage, uint32_t penColor, uint8_t alpha,

@@ -184,6 +184,14 @@ TEST_F(ZoomRect, EitherDragDirectionGivesTheSameZoom)
 TEST_F(ZoomRect, ViewEqualsARedrawAtTheNewScaleAlsoAfterAScroll)
 {
     DrawFigures();
+    // Free strokes, one half transparent, that leave the view on every side:
+    // their ink is measured only where the view shows it.
+    c->SetEventKind(ekFree);
+    canvastest::SendDrag(c, {{300, 260}, {380, 300}, {450, 330}, {520, 300}, {610, 390}, {700, 480}});
+    c->SetPenTrans(ptLight);
+    canvastest::SendDrag(c, {{360, 480}, {430, 360}, {500, 250}, {580, 340}, {650, 420}});
+    c->SetPenTrans(ptNormal);
+    ASSERT_EQ(EDList[0].Count(), 4);
     c->UpdateCanvas(true, true);
     EXPECT_EQ(DragZoom({380, 280}, {620, 470}), "");
     ASSERT_TRUE(c->DrawnOnlyWhereSeen());
