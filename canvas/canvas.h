@@ -1083,6 +1083,7 @@ private:
     // the page's objects by area, for area redraws, the eraser and snapshots (page_grid.h)
     TPageGrid &PageGrid();
     std::vector<int> gridHits_;
+    bool gridHeld_ = false;  // PageGrid() leaves the grid as last synced
     bool InkMissesArea(const TEventMaster &EM, const TEventDetail &ED, QSize bmp, const QRect &area);
     // ErasedAreas, only those that meet area (bitmap pixels), joined where
     // they make one rectangle; and those of one eraser stroke (sub S) (canvas_erased.cpp).

@@ -4,6 +4,7 @@
 // that area as a redraw from the model does, so that what is rubbed out
 // live is what every later redraw, save and replay shows.
 #include <QPainter>
+#include <QScopeGuard>
 #include <cmath>
 #include <unordered_set>
 
@@ -234,6 +235,9 @@ void TfrmCanvas::FreeEraserMove(int X, int Y, TEventKind, int Slot)
     QRect walk;
     for (const QRect &q : squares)
         walk |= q;
+    // Only ties were added since the search: the grid it synced still holds.
+    gridHeld_ = true;
+    const auto release = qScopeGuard([this] { gridHeld_ = false; });
     RedrawArea(walk);
 }
 

@@ -108,7 +108,8 @@ void TfrmCanvas::DrawBSRect(const QRect &Area)
 TPageGrid &TfrmCanvas::PageGrid()
 {
     TBoardCache &cache = Cache();
-    cache.Grid.Sync(FCurrNote - 1, MemBMP.size(), cache, &TfrmCanvas::WorkArea);
+    if (!gridHeld_)
+        cache.Grid.Sync(FCurrNote - 1, MemBMP.size(), cache, &TfrmCanvas::WorkArea);
     return cache.Grid;
 }
 

@@ -1,6 +1,8 @@
 #include "canvas/page_grid.h"
 
 #include <algorithm>
+#include <functional>
+#include <string>
 
 #include "canvas/board_cache.h"
 #include "canvas/hit_index.h"
@@ -35,11 +37,9 @@ uint64_t PointerHash(const TList &list, int at, uint64_t &prefix)
 // A master as the grid sees it: where it is, its kind, slot, EventID and page.
 uint64_t MasterKey(const TEventMaster *m)
 {
-    uint64_t h = Mix(reinterpret_cast<uintptr_t>(m),
-                     (uint64_t(m->Kind) << 24) | (uint64_t(m->TouchIndex) << 16) | m->EventID);
-    for (const char ch : m->NoteName)
-        h = h * 131 + uint8_t(ch);
-    return h;
+    const uint64_t h = Mix(reinterpret_cast<uintptr_t>(m),
+                           (uint64_t(m->Kind) << 24) | (uint64_t(m->TouchIndex) << 16) | m->EventID);
+    return Mix(h, std::hash<std::string>{}(m->NoteName));
 }
 
 // The same for a list of masters.
