@@ -9,7 +9,6 @@
 #include "foundation/smooth_pen.h"
 #include "foundation/tablet_pen.h"
 #include "foundation/texts.h"
-#include "toolwindows/float_main.h"
 #include "toolwindows/menu_table.h"
 #include "toolwindows/window_utils.h"
 
@@ -122,7 +121,6 @@ void TfrmCanvas::BuildMenus()
     BuildMainMenu(pm1, true);
     connect(QMenu::menuInAction(mnuLanguage), &QMenu::triggered, this, &TfrmCanvas::mnuKORClick);
     connect(mnuClose, &QAction::triggered, this, &TfrmCanvas::close);
-    ConnectDocumentMenus(*this);
     ConnectProgramMenus(*this);
 
     mnuPopup = new QMenu(this);
@@ -156,11 +154,8 @@ void TfrmCanvas::SetBGScale(float s)
 
 void TfrmCanvas::showEvent(QShowEvent *e)
 {
-    const bool first = FirstShow;
     TForm::showEvent(e);
     FormShow();
-    if (first && !FirstShow && frmFloatMain)
-        ConnectProgramMenus(*frmFloatMain);  // the ring is made by the first show
 }
 
 void TfrmCanvas::closeEvent(QCloseEvent *e)

@@ -975,7 +975,6 @@ private:
     void PlacePreviewWindow();
     void RecordingFailed(TMessage &m);
     // documents (canvas_save.cpp, canvas_open.cpp)
-    void ConnectDocumentMenus(TMainMenuItems &items);
     void EnableSaveItem(bool on);
     QString DocFileName() const;
     bool StageDocument(const QString &Filename, int iType, QStringList &pages, QString &Error);

@@ -128,7 +128,7 @@ void TfrmCanvas::FirstShowSteps()
     CreateForm(frmFloatRec);
     CreateForm(frmFloatZoom);
     CreateForm(frmFloatMain);
-    ConnectDocumentMenus(*frmFloatMain);
+    ConnectProgramMenus(*frmFloatMain);
     ConnectRecordRing();
     ConnectUndoButtons();
     ConnectZoomScroll();

@@ -71,8 +71,6 @@ bool SaveBmp(const QImage &img, const QString &path)
 
 void TfrmCanvas::ConnectPageControls()
 {
-    for (TPngImageButton *b : {btnPaper, btnPaperLR})
-        connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnPaperClick);
     for (TPngImageButton *b : {btnNext, btnNextLR})
         connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnNextMouseUp);
     for (TPngImageButton *b : {btnPrev, btnPrevLR})

@@ -64,14 +64,6 @@ bool StagePagesAndPictures(const QStringList &notes, const QStringList &pictures
 
 }  // namespace
 
-void TfrmCanvas::ConnectDocumentMenus(TMainMenuItems &items)
-{
-    connect(items.mnuNew, &QAction::triggered, this, &TfrmCanvas::mnuNewClick);
-    connect(items.mnuOpen, &QAction::triggered, this, &TfrmCanvas::mnuOpenClick);
-    connect(items.mnuSave, &QAction::triggered, this, &TfrmCanvas::mnuSaveClick);
-    connect(items.mnuSaveas, &QAction::triggered, this, &TfrmCanvas::mnuSaveasClick);
-}
-
 void TfrmCanvas::EnableSaveItem(bool on)
 {
     if (FToolPosition == fpBottom || FToolPosition == fpTop)

@@ -365,6 +365,10 @@ void TfrmCanvas::ConnectProgramMenus(TMainMenuItems &items)
         if (a)
             connect(a, &QAction::triggered, this, f);
     };
+    on(items.mnuNew, &TfrmCanvas::mnuNewClick);
+    on(items.mnuOpen, &TfrmCanvas::mnuOpenClick);
+    on(items.mnuSave, &TfrmCanvas::mnuSaveClick);
+    on(items.mnuSaveas, &TfrmCanvas::mnuSaveasClick);
     on(items.mnuBottom, &TfrmCanvas::mnuBottomClick);
     on(items.mnuTop, &TfrmCanvas::mnuTopClick);
     on(items.mnuLeft, &TfrmCanvas::mnuLeftClick);

@@ -67,9 +67,6 @@ void TfrmCanvas::ConnectBarButtons()
         b->installEventFilter(filter);
     img1->installEventFilter(filter);
     img2->installEventFilter(filter);
-    // The paper buttons add a page on release (btnPaperMouseUp), never on click.
-    for (TPngImageButton *b : {btnPaper, btnPaperLR})
-        disconnect(b, &TPngImageButton::clicked, this, &TfrmCanvas::btnPaperClick);
     connect(tmrBtn, &QTimer::timeout, this, &TfrmCanvas::tmrBtnTimer);
 
     const auto click = [this](TPngImageButton *b, void (TfrmCanvas::*f)(QObject *)) {
