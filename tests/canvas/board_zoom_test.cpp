@@ -33,13 +33,17 @@ protected:
     QString ZoomWithMessage(int kind)
     {
         QString text;
-        QTimer::singleShot(100, [&text] {
-            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-            if (box) {
+        // Lives only while this command runs: it never fires into a later one.
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [&text, &closer] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 text = box->text();
                 box->close();
+                closer.stop();
             }
         });
+        closer.start();
         c->SetZoom(kind);
         return text;
     }

@@ -58,12 +58,17 @@ protected:
     {
         c->SetZoom(3);
         QString text;
-        QTimer::singleShot(100, [&text] {
+        // Lives only while this drag runs: it never fires into a later one.
+        QTimer closer;
+        closer.setInterval(50);
+        QObject::connect(&closer, &QTimer::timeout, [&text, &closer] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 text = box->text();
                 box->close();
+                closer.stop();
             }
         });
+        closer.start();
         Drag(c->pb, from, to);
         QApplication::processEvents();
         return text;
