@@ -234,7 +234,7 @@ public:
     void RefreshButtonHints();
     // Message box "Scrivo": DlgType 16/32/48/64, ButtonType 0 OK, 1 OK/Cancel,
     // 3 Yes/No/Cancel, 4 Yes/No; returns 1 OK, 2 Cancel, 6 Yes, 7 No.
-    int DisplayMsg(const QString &Msg, int DlgType, int ButtonType);
+    int DisplayMsg(const QString &Msg, int DlgType, int ButtonType) override;
     void mnuKORClick(QAction *item);
 
     // --- window messages (canvas_messages.cpp) ---

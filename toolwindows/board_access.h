@@ -67,6 +67,11 @@ public:
     virtual bool AskSaveOnClose() = 0;
     // Closes the board without asking again (the caller has asked).
     virtual void CloseBoard() = 0;
+
+    // The board's message box: DlgType 16/32/48/64 error/question/warning/
+    // information, ButtonType 0 OK, 3 Yes/No/Cancel, 4 Yes/No; returns 1 OK,
+    // 2 Cancel, 6 Yes, 7 No.
+    virtual int DisplayMsg(const QString &Msg, int DlgType, int ButtonType) = 0;
 };
 
 // The board while it exists; null before it is made and after it is gone.

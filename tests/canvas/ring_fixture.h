@@ -49,6 +49,10 @@ public:
     void SaveRunningRecording() override { Log("SaveRunningRecording"), c_->SaveRunningRecording(); }
     bool AskSaveOnClose() override { return Log("AskSaveOnClose"), c_->AskSaveOnClose(); }
     void CloseBoard() override { Log("CloseBoard"), c_->CloseBoard(); }
+    int DisplayMsg(const QString &Msg, int DlgType, int ButtonType) override
+    {
+        return Log("DisplayMsg"), c_->DisplayMsg(Msg, DlgType, ButtonType);
+    }
 
 private:
     void Log(const char *what, int arg) { Calls << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(arg); }
