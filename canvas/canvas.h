@@ -215,10 +215,18 @@ public:
     bool FormCloseQuery();
     void FormClose();
     void CanvasTeardown();
-    // Starts the updater when the user accepted an update.
-    void StartAcceptedUpdate();
     void StartUpContinue();
+    // --- update check (canvas_update.cpp) ---
+    // Starts the updater once, when the user accepted an update; callers call
+    // it only when the close goes ahead.
+    void StartAcceptedUpdate();
+    // One check on the built-in server; nothing while a check runs.
     void StartUpdateCheck();
+    // The second step of a check on a chosen server: line UpdateServerIndex
+    // of ServerList.dat (-1 is stored as 0); no list, no such line or an
+    // address that may not be used starts nothing.
+    void WMServerListReady(TMessage &Message);
+    bool updaterStarted_ = false;
     // The board's size: the whole desktop with UseDual and several monitors, else the screen.
     static QRect BoardScreenRect();
 

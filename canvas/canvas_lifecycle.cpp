@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <cstdlib>
@@ -33,23 +32,6 @@
 #include "toolwindows/float_zoom.h"
 #include "toolwindows/form_factory.h"
 #include "toolwindows/splash.h"
-#include "toolwindows/update_thread.h"
-
-namespace {
-
-const char kBuiltInUpdateServer[] = "https://update.scrivo.example/";
-
-}  // namespace
-
-QString DefaultUpdateServer()
-{
-    QString s = qEnvironmentVariable("SCRIVO_UPDATE_SERVER");
-    if (s.isEmpty())
-        s = QString::fromLatin1(kBuiltInUpdateServer);
-    if (!s.endsWith(QLatin1Char('/')))
-        s += QLatin1Char('/');
-    return s;
-}
 
 QRect TfrmCanvas::BoardScreenRect()
 {
@@ -247,20 +229,6 @@ void TfrmCanvas::StartUpContinue()
     StartUpdateCheck();
 }
 
-void TfrmCanvas::StartUpdateCheck()
-{
-    // Owned by the board as its Qt child; it deletes itself when done.
-    auto *thread = new TUpdateThread(Handle(), true, this);
-    thread->UpdateServer = DefaultUpdateServer();
-    if (Info.UseDefaultUpdateServer) {
-        thread->isGetList = false;
-        UpdateServerURL = thread->UpdateServer;
-    } else {
-        thread->isGetList = true;
-    }
-    thread->Resume();
-}
-
 bool TfrmCanvas::FormCloseQuery()
 {
     if (archiveBusy_)
@@ -269,14 +237,9 @@ bool TfrmCanvas::FormCloseQuery()
     bool canClose = true;
     if (DocState.Modified)
         canClose = ConfirmSave(true);
-    StartAcceptedUpdate();
+    if (canClose)
+        StartAcceptedUpdate();
     return canClose;
-}
-
-void TfrmCanvas::StartAcceptedUpdate()
-{
-    if (UpdateAvailable && UpdateAccepted)
-        QProcess::startDetached(UpdaterPath(), {QStringLiteral("1") + UpdateServerURL});
 }
 
 void TfrmCanvas::FormClose()

@@ -24,6 +24,7 @@ void TfrmCanvas::RegisterMessageHandlers()
         UpdateClosing = true;
         close();
     });
+    OnMessage(WM_SERVERLIST_READY, [this](TMessage &m) { WMServerListReady(m); });
     RegisterInputHandlers();
 }
 

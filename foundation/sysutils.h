@@ -75,9 +75,25 @@ QString GetWindowsVersionName();
 QString WindowsVersionName(int code);  // "Unknown" for codes outside 1..15
 // The installed updater, in the user's data folder.
 QString UpdaterPath();
-// A newer updater fetched by an update check (UserDataDir + "temp/") replaces
-// the installed one; a failed copy leaves both as they were.
+// The update servers' list ("url;alias" lines, CR LF, system code page), in
+// the user's data folder beside the updater.
+QString ServerListPath();
+// The last version file fetched over an authenticated connection; its
+// [Update] UpdaterSHA256 vouches for a waiting updater copy.
+QString KeptVersionFilePath();
+// An address update traffic may use: https (certificates checked by the
+// caller's client), or http to a loopback host (127.0.0.1, ::1, localhost).
+// Leading blanks are ignored.
+bool IsAuthenticatedUpdateUrl(const QString &url);
+// A copy waiting in UserDataDir + "temp/AutoUpdate" replaces the installed
+// updater (mode 0700) only when it is our own regular file whose SHA-256
+// equals the kept version file's UpdaterSHA256; otherwise it is deleted
+// unrun. A failed write leaves the installed updater as it was.
 void InstallFetchedUpdater();
+// Starts the installed updater with the one argument "1" + serverUrl, only
+// when it is a regular file of ours that no other user can write. False when
+// refused or not started.
+bool StartUpdater(const QString &serverUrl);
 
 // The player program is present beside this program or on the PATH.
 bool IsPlayerInstalled();

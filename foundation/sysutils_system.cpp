@@ -2,20 +2,28 @@
 #include "foundation/archive_headers.h"
 #include "foundation/sysutils.h"
 #include "platform/cursors.h"
+#include "platform/ini_file.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QSaveFile>
+#include <QProcess>
 #include <QStandardPaths>
+#include <QUrl>
 
 #include <turbojpeg.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 std::shared_ptr<scrivo::volume::Endpoint> SpeakerEndpointVolume, MicEndpointVolume;
 
@@ -149,17 +157,94 @@ HWND FindSiblingPointerWindow() { return FindWindow(QString(), QStringLiteral("S
 
 QString UpdaterPath() { return scrivo::paths::UserDataDir() + QStringLiteral("AutoUpdate"); }
 
+QString ServerListPath() { return scrivo::paths::UserDataDir() + QStringLiteral("ServerList.dat"); }
+
+QString KeptVersionFilePath() { return scrivo::paths::UserDataDir() + QStringLiteral("LumeoUpgrade.inf"); }
+
+bool IsAuthenticatedUpdateUrl(const QString &url)
+{
+    qsizetype start = 0;
+    while (start < url.size() && url.at(start) == QLatin1Char(' '))
+        ++start;
+    const QUrl u(url.mid(start), QUrl::StrictMode);
+    if (!u.isValid() || u.host().isEmpty())
+        return false;
+    const QString scheme = u.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    const QString host = u.host().toLower();
+    return scheme == QLatin1String("http") &&
+           (host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost"));
+}
+
+namespace {
+
+constexpr qint64 MaxUpdaterBytes = 256 * 1024 * 1024;
+
+// The whole file when it is a regular file of ours (a link is refused), read
+// through one descriptor so what is checked is what is read.
+std::optional<QByteArray> ReadOwnRegularFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() || st.st_size > MaxUpdaterBytes)
+        return std::nullopt;
+    QByteArray bytes = f.read(MaxUpdaterBytes + 1);
+    if (bytes.size() > MaxUpdaterBytes)
+        return std::nullopt;
+    return bytes;
+}
+
+bool WriteUpdater(const QByteArray &bytes)
+{
+    QSaveFile out(UpdaterPath());
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+        return false;
+    out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return out.commit();
+}
+
+}  // namespace
+
 void InstallFetchedUpdater()
 {
-    const QString updater = UpdaterPath();
     const QString fetched = scrivo::paths::UserDataDir() + QStringLiteral("temp/AutoUpdate");
-    if (!QFileInfo(fetched).isFile())
+    struct stat st {};
+    if (::lstat(QFile::encodeName(fetched).constData(), &st) != 0)
         return;
-    // Copied beside the installed one, then renamed over it.
-    const QString part = updater + QStringLiteral(".part");
-    QFile::remove(part);
-    if (QFile::copy(fetched, part) && std::rename(QFile::encodeName(part), QFile::encodeName(updater)) == 0)
+    const std::optional<QByteArray> bytes = ReadOwnRegularFile(fetched);
+    const QByteArray want =
+        TIniFile(KeptVersionFilePath()).ReadString(QStringLiteral("Update"), QStringLiteral("UpdaterSHA256"), {})
+            .trimmed()
+            .toLower()
+            .toLatin1();
+    const bool vouched = bytes && want.size() == 64 &&
+                         QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex() == want;
+    if (!vouched) {
+        scrivo::Trace("update", QStringLiteral("updater copy without a matching digest deleted"));
         QFile::remove(fetched);
-    else
-        QFile::remove(part);
+        return;
+    }
+    QDir().mkpath(scrivo::paths::UserDataDir());
+    if (WriteUpdater(*bytes))
+        QFile::remove(fetched);
+}
+
+bool StartUpdater(const QString &serverUrl)
+{
+    const QString path = UpdaterPath();
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
+        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        scrivo::Trace("update", QStringLiteral("updater %1 refused").arg(path));
+        return false;
+    }
+    return QProcess::startDetached(path, {QStringLiteral("1") + serverUrl});
 }
