@@ -16,7 +16,6 @@
 #include "foundation/types.h"
 #include "platform/codepage.h"
 #include "platform/ini_file.h"
-#include "platform/paths.h"
 #include "platform/trace.h"
 #include "toolwindows/board_access.h"
 
