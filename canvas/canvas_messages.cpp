@@ -145,11 +145,9 @@ void TfrmCanvas::PrintStarted()
         SetClassState(csNoteDraw);
     move(0, y());
     SetForegroundWindow(Handle());
-    setCursor(Qt::WaitCursor);
-    if (!frmTiffImport) {
+    if (!frmTiffImport)
         CreateForm(frmTiffImport);
-        connect(frmTiffImport, &TfrmTiffImport::Closed, this, [this] { unsetCursor(); });
-    }
+    frmTiffImport->HoldHourglass();
     frmTiffImport->PrepareWaiting();
     frmTiffImport->show();
     SetForegroundWindow(frmTiffImport->Handle());

@@ -1,6 +1,7 @@
 #include "toolwindows/tiff_import.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
 
@@ -94,10 +95,29 @@ void TfrmTiffImport::PrepareWaiting()
     btnCancel->setText(LangText("Common", 2));
 }
 
+TfrmTiffImport::~TfrmTiffImport() { ReleaseHourglass(); }
+
+void TfrmTiffImport::HoldHourglass()
+{
+    if (hourglass_)
+        return;
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    hourglass_ = true;
+}
+
+void TfrmTiffImport::ReleaseHourglass()
+{
+    if (!hourglass_)
+        return;
+    QGuiApplication::restoreOverrideCursor();
+    hourglass_ = false;
+}
+
 void TfrmTiffImport::closeEvent(QCloseEvent *e)
 {
-    Animate1->Stop();
     TForm::closeEvent(e);
-    if (e->isAccepted())
-        emit Closed();
+    if (!e->isAccepted())
+        return;
+    Animate1->Stop();
+    ReleaseHourglass();
 }

@@ -46,13 +46,16 @@ public:
     // unchecked, both buttons disabled, the animation running; captions from
     // the interface texts.
     void PrepareWaiting();
-
-signals:
-    // The window was closed (the board takes its hourglass back).
-    void Closed();
+    // The hourglass over the whole program until the window closes or goes.
+    void HoldHourglass();
+    ~TfrmTiffImport() override;
 
 protected:
     void closeEvent(QCloseEvent *e) override;
+
+private:
+    void ReleaseHourglass();
+    bool hourglass_ = false;
 };
 
 extern TfrmTiffImport *frmTiffImport;

@@ -164,15 +164,15 @@ TEST(HandedOverWhileRecording, RecordingRunsOnAndNothingOpens)
 {
     QTemporaryDir rec;
     TfrmCanvas *c = lessontest::StartRecordingBoard(rec.filePath("Contents"));
-    UseServerRuntimeDir();
-    TNamedMutex mutex(QStringLiteral("Scrivo"));
-    ASSERT_TRUE(mutex.Acquire());
+    TBoxAnswerer answers([](const QString &) { return std::pair{Button::No, 0}; });
     const QString dir = QDir::homePath() + "/Lessons/";
     QDir().mkpath(dir);
     SendDrag(c, {{100, 100}, {400, 130}});
-    ASSERT_TRUE(c->SaveDoc(dir + "Lesson.vpj", 0));
+    ASSERT_TRUE(c->SaveDoc(dir + "Lesson.vpj", 0)) << answers.Texts.join('|').toStdString();
     c->PrepareNew({});
-    TBoxAnswerer answers([](const QString &) { return std::pair{Button::No, 0}; });
+    UseServerRuntimeDir();
+    TNamedMutex mutex(QStringLiteral("Scrivo"));
+    ASSERT_TRUE(mutex.Acquire());
     emit c->btnRec->clicked(c->btnRec);
     ASSERT_EQ(c->RecState(), rcRecording);
     ASSERT_TRUE(lessontest::WaitForPosition(0.3));
@@ -227,7 +227,8 @@ TEST_F(PrintStart, FromDesktopModeTheBoardComesBackAndTheImportWaits)
     EXPECT_EQ(c->ClassState(), csNoteDraw);
     EXPECT_EQ(c->x(), 0);
     ExpectWaiting();
-    EXPECT_EQ(c->cursor().shape(), Qt::WaitCursor);
+    ASSERT_TRUE(QGuiApplication::overrideCursor());
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
 
     // A second job while the window exists: the same window, waiting again.
     TfrmTiffImport *first = frmTiffImport;
@@ -237,7 +238,7 @@ TEST_F(PrintStart, FromDesktopModeTheBoardComesBackAndTheImportWaits)
     EXPECT_EQ(frmTiffImport, first);
     ExpectWaiting();
     first->close();
-    EXPECT_NE(c->cursor().shape(), Qt::WaitCursor);
+    EXPECT_FALSE(QGuiApplication::overrideCursor()) << "one hourglass, taken back at the close";
 }
 
 TEST_F(PrintStart, BusyBoardTakesThePrintStartOnceFree)
