@@ -54,9 +54,10 @@ QString StoredPath(const QString &given)
         return dir.filePath(fi.fileName());
     if (fi.exists())
         return {};
-    const QStringList same = dir.entryList(QDir::Files | QDir::Hidden | QDir::System).filter(
-        QRegularExpression(QStringLiteral("^%1$").arg(QRegularExpression::escape(fi.fileName())),
-                           QRegularExpression::CaseInsensitiveOption));
+    const QStringList same = dir.entryList(QDir::Files | QDir::Hidden | QDir::System)
+                                 .filter(QRegularExpression(
+                                     QStringLiteral("^%1$").arg(QRegularExpression::escape(fi.fileName())),
+                                     QRegularExpression::CaseInsensitiveOption));
     return same.size() == 1 ? dir.filePath(same.front()) : QString();
 }
 
@@ -236,8 +237,8 @@ void TfrmCanvas::WMActivateApp(TMessage &m)
     if (FToolPosition == fpFloating) {
         if (frmFloatMain)
             frmFloatMain->hide();
-        QWidget *const rings[] = {frmFloatColor,  frmFloatPen,    frmFloatNote, frmFloatEraser,
-                                  frmFloatRec,    frmFloatFigure, frmFloatZoom};
+        QWidget *const rings[] = {frmFloatColor, frmFloatPen,    frmFloatNote, frmFloatEraser,
+                                  frmFloatRec,   frmFloatFigure, frmFloatZoom};
         for (QWidget *r : rings)
             if (r)
                 r->close();

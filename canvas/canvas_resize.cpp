@@ -200,7 +200,7 @@ void TfrmCanvas::ResizeToScreen()
     BackBmp = MemBMP.copy();
     BoardRect = MemBMP.rect();
     ScrollBox1->setVerticalScrollBarPolicy(MemBMP.height() != after.height() ? Qt::ScrollBarAlwaysOn
-                                                                               : Qt::ScrollBarAlwaysOff);
+                                                                             : Qt::ScrollBarAlwaysOff);
     SetScrollRanges(MemBMP.width(), MemBMP.height());
     ResetSlotRenderers();
 
@@ -232,9 +232,10 @@ void TfrmCanvas::ResizeToScreen()
     BackBmp = MemBMP.copy();
     OldFormWidth = after.width();
     OldFormHeight = after.height();
-    scrivo::Trace("resize", QStringLiteral("board %1x%2 -> %3x%4")
-                                .arg(before.width())
-                                .arg(before.height())
-                                .arg(after.width())
-                                .arg(after.height()));
+    scrivo::Trace("resize",
+                  QStringLiteral("board %1x%2 -> %3x%4")
+                      .arg(before.width())
+                      .arg(before.height())
+                      .arg(after.width())
+                      .arg(after.height()));
 }

@@ -4,8 +4,8 @@
 // other sizes, a stroke under way and the modes that take no relayout.
 #include <QDateTime>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <gtest/gtest.h>
 
@@ -48,7 +48,10 @@ protected:
         return WaitFor([&] { return c->OldFormWidth == size.width() && c->OldFormHeight == size.height(); }, 5000);
     }
     // Lets the debounce run out without a relayout being expected.
-    static void Settle() { WaitFor([] { return false; }, 700); }
+    static void Settle()
+    {
+        WaitFor([] { return false; }, 700);
+    }
     // Mean per-channel difference, and the share of pixels off by more than 60 in some channel.
     static std::pair<double, double> Difference(const QImage &a, const QImage &b)
     {

@@ -125,22 +125,21 @@ TEST_F(HandedOver, PathsRefusedOpenNothingAndLoseNothing)
         {"a contents file", dir + "Lesson.vcn", {}, {}, false},
         {"a missing project", dir + "Gone.vpj", {}, {}, false},
         {"cancel at the save question", dir + "Lesson.vpj", {}, {}, true},
-        {"a stroke under way",
-         dir + "Lesson.vpj",
+        {"a stroke under way", dir + "Lesson.vpj",
          [&] {
              SendMouse(c, QEvent::MouseButtonPress, {200, 600});
              SendMouse(c, QEvent::MouseMove, {260, 640});
          },
-         [&] { SendMouse(c, QEvent::MouseButtonRelease, {260, 640}); },
+         [&] {
+             SendMouse(c, QEvent::MouseButtonRelease, {260, 640});
+         },
          false},
-        {"a modal dialog open",
-         dir + "Lesson.vpj",
+        {"a modal dialog open", dir + "Lesson.vpj",
          [&] {
              modal.setModal(true);
              modal.show();
          },
-         [&] { modal.hide(); },
-         false},
+         [&] { modal.hide(); }, false},
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
@@ -254,7 +253,9 @@ TEST_F(PrintStart, BusyBoardTakesThePrintStartOnceFree)
              SendMouse(c, QEvent::MouseButtonPress, {200, 300});
              SendMouse(c, QEvent::MouseMove, {300, 320});
          },
-         [&] { SendMouse(c, QEvent::MouseButtonRelease, {300, 320}); }},
+         [&] {
+             SendMouse(c, QEvent::MouseButtonRelease, {300, 320});
+         }},
         {"modal dialog", [&] { modal.show(); }, [&] { modal.hide(); }},
     };
     for (const auto &k : cases) {
@@ -339,7 +340,7 @@ TEST_F(ShownBoard, BoardWindowAnswerByMode)
     const struct {
         const char *what;
         TClassState state;
-        int deskTag;  // -1: no desktop window
+        int deskTag;        // -1: no desktop window
         const char *reply;  // nullptr: none
     } cases[] = {
         {"board", csNoteDraw, -1, "0"},
@@ -365,10 +366,12 @@ TEST_F(ShownBoard, BoardWindowAnswerByMode)
         c->frmWinMode = k.deskTag >= 0 ? &desk : nullptr;
         SendMessage(c->Handle(), WM_BOARD_WINDOW, peerWindow, 0);
         QString said;
-        WaitFor([&] {
-            said += QString::fromUtf8(peer.readAll());
-            return said.contains('\n');
-        }, k.reply ? 5000 : 800);
+        WaitFor(
+            [&] {
+                said += QString::fromUtf8(peer.readAll());
+                return said.contains('\n');
+            },
+            k.reply ? 5000 : 800);
         if (k.reply)
             EXPECT_EQ(said.trimmed(), QStringLiteral("MSG 2024 %1 %2").arg(c->Handle()).arg(k.reply));
         else
