@@ -186,6 +186,44 @@ TEST_F(DisplayChange, LongPagesKeepTheirProportionAndOddPagesStayAsTheyAre)
     EXPECT_EQ(c->MemBMP, Redrawn(c));
 }
 
+TEST_F(DisplayChange, AFileThatCannotBeWrittenChangesNothing)
+{
+    SendDrag(c, {{100, 200}, {300, 260}});
+    c->LoadNote(1);
+    SendDrag(c, {{200, 300}, {500, 360}});
+    c->LoadNote(1);
+    ShowPage(1);
+    ASSERT_EQ(CacheNoteList.size(), 3);
+    const auto bytes = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QList<QByteArray> pages, caches;
+    for (int i = 0; i < 3; ++i) {
+        pages << bytes(WorkDir + NoteList[i]);
+        caches << bytes(CacheDir + CacheNoteList[i]);
+    }
+    const QImage board = c->MemBMP.copy();
+    // The last cache file cannot be written: a folder stands where it would go.
+    ASSERT_TRUE(QDir().mkpath(CacheDir + CacheNoteList[2] + ".resize"));
+
+    Change(QRect(0, 0, 1024, 768));
+    Settle();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(c->OldFormWidth, original.width());
+    EXPECT_EQ(c->size(), original.size());
+    EXPECT_EQ(c->MemBMP, board);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bytes(WorkDir + NoteList[i]), pages[i]) << i;
+        if (i != 0) {  // the page shown is cached again as it is
+            EXPECT_EQ(bytes(CacheDir + CacheNoteList[i]), caches[i]) << i;
+        }
+    }
+    EXPECT_TRUE(QDir(WorkDir).entryList({"*.resize"}).isEmpty());
+    EXPECT_EQ(QDir(CacheDir).entryList({"*.resize"}, QDir::Files), QStringList());
+    EXPECT_FALSE(QGuiApplication::overrideCursor());
+}
+
 TEST_F(DisplayChange, StrokeUnderWayDefersTheRelayoutUntilItEnds)
 {
     SendMouse(c, QEvent::MouseButtonPress, {100, 100});
