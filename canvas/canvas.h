@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QRegion>
 #include <QScrollArea>
@@ -252,6 +253,42 @@ public:
     void WMPlayerClosed(TMessage &m);
     // Announces the board to the sibling pointer program (lParam 0).
     void AnnounceBoardWindow(HWND target);
+    // Qt's window activation of the board gives WM_ACTIVATE (wParam 1 active,
+    // 0 inactive); the application's state gives WM_ACTIVATEAPP (1 when it
+    // becomes active, 0 when it stops being so).
+    void WMActivate(TMessage &m);
+    void WMActivateApp(TMessage &m);
+    void WMDisplayChange(TMessage &m);
+    // cdOpenFile: a ".vpj" opened after the save question. Refused while the
+    // board is busy (BoardBusy).
+    void OpenHandedOverFile(const QString &Path);
+    // cdPrintStarted: back to the board and the TIFF import window waiting.
+    // While the board is busy it waits for the board to be free.
+    void PrintStarted();
+    // A recording runs or is paused, a stroke is under way or a modal dialog is open.
+    bool BoardBusy() const;
+    // The desktop window while it exists; its "Tag" property is 1 (window
+    // mode) or 2 (desktop pen). Null counts as neither.
+    QPointer<QWidget> frmWinMode;
+    int DeskWindowTag() const;
+    QTimer *tmrPrintStarted = nullptr;  // re-checks a print start the board could not take yet
+
+    // --- display changes (canvas_resize.cpp) ---
+    // The screen the board is to fill after a display change. Tests replace it
+    // (the X server cannot change its size); empty restores the default,
+    // BoardScreenRect().
+    static std::function<QRect()> NewScreenRect;
+    static QRect NewScreen();
+    // Qt's screen signals start tmrDisplayChange; when it runs out, one
+    // WM_DISPLAYCHANGE goes to the board per burst.
+    void WatchScreens();
+    QTimer *tmrDisplayChange = nullptr;
+    // Relayout for the screen NewScreenRect gives. Page images of the old
+    // board size (or as wide and taller) are scaled to the new size; objects
+    // keep their own note size and follow. Everything is written aside first
+    // and put in place only when all of it succeeded; a stroke under way
+    // defers the relayout until it ends.
+    void ResizeToScreen();
 
     // --- tool bars and pictures (canvas_toolbars.cpp) ---
     void SetButtonImages(TPngImageButton *b, const QString &normal, const QString &hover, const QString &disabled,

@@ -1,15 +1,75 @@
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMetaMethod>
+#include <QRegularExpression>
 #include <QScreen>
 #include <map>
 
 #include "canvas/canvas.h"
 #include "foundation/messages_ids.h"
 #include "platform/trace.h"
+#include "toolwindows/float_color.h"
+#include "toolwindows/float_eraser.h"
+#include "toolwindows/float_figure.h"
 #include "toolwindows/float_main.h"
+#include "toolwindows/float_note.h"
+#include "toolwindows/float_pen.h"
 #include "toolwindows/float_rec.h"
+#include "toolwindows/float_zoom.h"
+#include "toolwindows/form_factory.h"
+#include "toolwindows/tiff_import.h"
+#include "toolwindows/window_utils.h"
+
+namespace {
+
+// How often a print start the board could not take yet is tried again.
+constexpr int PrintRetryMs = 200;
+
+// Qt's activation of the board window, handed on as WM_ACTIVATE.
+class TActivationFilter : public QObject {
+public:
+    explicit TActivationFilter(TForm *form) : QObject(form), form_(form) {}
+    bool eventFilter(QObject *watched, QEvent *e) override
+    {
+        if (watched == form_ && (e->type() == QEvent::WindowActivate || e->type() == QEvent::WindowDeactivate))
+            SendMessage(form_->Handle(), WM_ACTIVATE, e->type() == QEvent::WindowActivate ? 1 : 0, 0);
+        return false;
+    }
+
+private:
+    TForm *form_;
+};
+
+// The file as the file system lists it: the name's letter case as stored.
+// Empty when there is no such regular file, or several names match but none exactly.
+QString StoredPath(const QString &given)
+{
+    const QFileInfo fi(given);
+    const QDir dir = fi.absoluteDir();
+    if (fi.isFile())
+        return dir.filePath(fi.fileName());
+    if (fi.exists())
+        return {};
+    const QStringList same = dir.entryList(QDir::Files | QDir::Hidden | QDir::System)
+                                 .filter(QRegularExpression(
+                                     QStringLiteral("^%1$").arg(QRegularExpression::escape(fi.fileName())),
+                                     QRegularExpression::CaseInsensitiveOption));
+    return same.size() == 1 ? dir.filePath(same.front()) : QString();
+}
+
+void ForwardActivation(TForm *form)
+{
+    form->installEventFilter(new TActivationFilter(form));
+    QObject::connect(qApp, &QGuiApplication::applicationStateChanged, form, [form](Qt::ApplicationState state) {
+        SendMessage(form->Handle(), WM_ACTIVATEAPP, state == Qt::ApplicationActive ? 1 : 0, 0);
+    });
+}
+
+}  // namespace
 
 void TfrmCanvas::RegisterMessageHandlers()
 {
@@ -26,6 +86,15 @@ void TfrmCanvas::RegisterMessageHandlers()
     });
     OnMessage(WM_SERVERLIST_READY, [this](TMessage &m) { WMServerListReady(m); });
     RegisterInputHandlers();
+    OnMessage(WM_ACTIVATE, [this](TMessage &m) { WMActivate(m); });
+    OnMessage(WM_ACTIVATEAPP, [this](TMessage &m) { WMActivateApp(m); });
+    OnMessage(WM_DISPLAYCHANGE, [this](TMessage &m) { WMDisplayChange(m); });
+    ForwardActivation(this);
+    WatchScreens();
+    tmrPrintStarted = new QTimer(this);
+    tmrPrintStarted->setInterval(PrintRetryMs);
+    tmrPrintStarted->setSingleShot(true);
+    connect(tmrPrintStarted, &QTimer::timeout, this, &TfrmCanvas::PrintStarted);
 }
 
 void TfrmCanvas::WMCopyData(TMessage &m)
@@ -35,17 +104,58 @@ void TfrmCanvas::WMCopyData(TMessage &m)
     if (!received)
         return;
     scrivo::Trace("copydata", QStringLiteral("kind=%1 path=%2").arg(received->Kind).arg(received->Path));
-    if (received->Kind != cdOpenFile)
+    if (received->Kind == cdOpenFile)
+        OpenHandedOverFile(received->Path);
+    else if (received->Kind == cdPrintStarted)
+        PrintStarted();
+}
+
+bool TfrmCanvas::BoardBusy() const
+{
+    switch (FRecState) {
+    case rcRecording:
+    case rcPauseRecording:
+    case rcScreenRecording:
+    case rcPauseScreenRecording: return true;
+    default: break;
+    }
+    return bMouseDrawing || IsAnyTouchDrawing() || QApplication::activeModalWidget() != nullptr;
+}
+
+void TfrmCanvas::OpenHandedOverFile(const QString &Path)
+{
+    if (BoardBusy()) {
+        scrivo::Trace("copydata", QStringLiteral("board busy: %1 not opened").arg(Path));
         return;
-    QString path = received->Path;
-    const QFileInfo fi(path);
-    if (fi.exists())
-        path = QDir(fi.absolutePath()).filePath(fi.fileName());
-    if (QFileInfo(path).suffix().toUpper() != QLatin1String("VPJ"))
+    }
+    const QString path = StoredPath(Path);
+    if (path.isEmpty() || QFileInfo(path).suffix().toUpper() != QLatin1String("VPJ"))
         return;
-    if (ConfirmSave(false))
+    // An untitled board without changes has nothing to lose: no question.
+    if (!DocState.Modified || ConfirmSave(false))
         OpenProject(path);
 }
+
+void TfrmCanvas::PrintStarted()
+{
+    if (BoardBusy()) {
+        tmrPrintStarted->start();
+        return;
+    }
+    tmrPrintStarted->stop();
+    if (FClassState == csWinMode)
+        SetClassState(csNoteDraw);
+    move(0, y());
+    SetForegroundWindow(Handle());
+    if (!frmTiffImport)
+        CreateForm(frmTiffImport);
+    frmTiffImport->HoldHourglass();
+    frmTiffImport->PrepareWaiting();
+    frmTiffImport->show();
+    SetForegroundWindow(frmTiffImport->Handle());
+}
+
+int TfrmCanvas::DeskWindowTag() const { return frmWinMode ? frmWinMode->property("Tag").toInt() : 0; }
 
 namespace {
 
@@ -79,6 +189,8 @@ void TfrmCanvas::WMBoardWindow(TMessage &m)
     if (!sender || sender == Handle() || AnsweredLately(sender))
         return;
     // No answer is read, so the reply is posted: the sender may be waiting on its own send.
+    if (FClassState == csWinMode && DeskWindowTag() == 2)
+        return;
     PostMessage(sender, WM_BOARD_WINDOW, Handle(), FClassState == csWinMode ? 1 : 0);
 }
 
@@ -100,6 +212,65 @@ void TfrmCanvas::WMPlayerClosed(TMessage &)
         if (frmFloatMain)
             frmFloatMain->move(SavedFloatingLeft, frmFloatMain->y());
         break;
+    default: break;
+    }
+}
+
+void TfrmCanvas::WMActivate(TMessage &m)
+{
+    if (m.WParam == 0 || !BoardAwayForPrint)
+        return;
+    BoardAwayForPrint = false;
+    if (FToolPosition == fpFloating && frmFloatMain) {
+        frmFloatMain->show();
+        UnSetFormFloat();
+    }
+    move(0, y());
+}
+
+void TfrmCanvas::WMActivateApp(TMessage &m)
+{
+    if ((m.WParam & 0xFF) != 0) {
+        if (FClassState == csNoteDraw && FToolPosition == fpFloating && frmFloatMain)
+            frmFloatMain->show();
+        return;
+    }
+    if (FToolPosition == fpFloating) {
+        if (frmFloatMain)
+            frmFloatMain->hide();
+        QWidget *const rings[] = {frmFloatColor, frmFloatPen,    frmFloatNote, frmFloatEraser,
+                                  frmFloatRec,   frmFloatFigure, frmFloatZoom};
+        for (QWidget *r : rings)
+            if (r)
+                r->close();
+    }
+    if (FClassState == csWinMode && frmWinMode && frmWinMode->isVisible()) {
+        SetTopmost(frmWinMode, true);
+        frmWinMode->show();
+        frmWinMode->raise();
+        frmWinMode->activateWindow();
+    }
+}
+
+void TfrmCanvas::WMDisplayChange(TMessage &)
+{
+    switch (FClassState) {
+    case csWinMode:
+    case csWinDraw: {
+        if (!frmWinMode)
+            return;
+        SetTopmost(frmWinMode, true);
+        const QRect screen = NewScreen();
+        frmWinMode->setGeometry(0, 0, screen.width(), screen.height());
+        frmWinMode->show();
+        const char *align = DeskWindowTag() == 2 ? "AlignBtnsForInteligent()" : "AlignBtnsForWinMode()";
+        const QMetaObject *meta = frmWinMode->metaObject();
+        const int index = meta->indexOfMethod(align);
+        if (index >= 0)
+            meta->method(index).invoke(frmWinMode);
+        break;
+    }
+    case csNoteDraw: ResizeToScreen(); break;
     default: break;
     }
 }
