@@ -53,7 +53,7 @@ public:
 
     // The product's home page opened by Label1Click; only http and https
     // addresses are opened.
-    QString HomePage = QStringLiteral("https://www.scrivo-board.org/");
+    QString HomePage = QStringLiteral("https://scrivo.example.org/");
 
     void FormCreate();
     void FormClose();
