@@ -235,6 +235,8 @@ TEST_F(ConfigDialog, NothingSelectedGivesMinusOneAndLogoPositionZeroShowsButtonN
     EXPECT_GT(dlg->cbVideoProfile->count(), 0);
     EXPECT_EQ(r.VideoProfile, "");
     EXPECT_EQ(r.AudioProfile, "");
+    EXPECT_EQ(r.VideoProfileIndex, -1);
+    EXPECT_EQ(r.AudioProfileIndex, -1);
     EXPECT_EQ(r.ToolPos, 0);
     for (QRadioButton *rb : {dlg->rbTop, dlg->rbBottom, dlg->rbLeft, dlg->rbRight, dlg->rbFloating})
         EXPECT_FALSE(rb->isChecked());
