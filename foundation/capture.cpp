@@ -1,6 +1,12 @@
 #include "foundation/capture.h"
 
+#include <QFile>
 #include <cmath>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/videodev2.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include "platform/media/media_devices.h"
 #include "platform/media/media_file.h"
@@ -17,6 +23,33 @@ namespace {
 const QStringList DVSizes = {QStringLiteral("default"), QStringLiteral("dc (88 * 60)"),
                              QStringLiteral("quarter (180 * 120)"), QStringLiteral("half (320 * 240)"),
                              QStringLiteral("full (720 * 480)")};
+
+// The input names of a V4L2 device node; empty for anything else.
+QStringList VideoInputs(const QString &path)
+{
+    if (!path.startsWith(QLatin1String("/dev/video")))
+        return {};
+    struct TFd {
+        int fd;
+        ~TFd()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    } dev{::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)};
+    if (dev.fd < 0)
+        return {};
+    QStringList names;
+    for (__u32 i = 0; i < 64; ++i) {  // drivers list a handful; a bound against a broken one
+        v4l2_input input{};
+        input.index = i;
+        if (::ioctl(dev.fd, VIDIOC_ENUMINPUT, &input) != 0)
+            break;
+        const auto *name = reinterpret_cast<const char *>(input.name);
+        names << QString::fromUtf8(name, int(strnlen(name, sizeof input.name)));
+    }
+    return names;
+}
 
 }
 
@@ -43,6 +76,7 @@ void TVideoCap::SetVideoDeviceIndex(int n)
     videoId_ = i >= 0 ? devices[i].Id : QString();
     videoName_ = i >= 0 ? devices[i].Name : QString();
     isDV_ = i >= 0 && devices[i].IsDV;
+    FInputList = i >= 0 ? VideoInputs(devices[i].Id) : QStringList();
     FVideoSizes = isDV_ ? DVSizes : (i >= 0 ? devices[i].Formats : QStringList());
 }
 

@@ -69,8 +69,10 @@ public:
     const QString &AudioDeviceName() const { return audioName_; }
     const QString &VideoDeviceName() const { return videoName_; }
     bool IsDV() const { return isDV_; }
-    bool IsCrossBar() const { return false; }  // no analog capture cards here
-    QStringList FInputList;                    // crossbar inputs: always empty here
+    // A device with more than one input (VIDIOC_ENUMINPUT) counts as having a
+    // crossbar; FInputList holds its input names, empty for other devices.
+    bool IsCrossBar() const { return FInputList.size() > 1; }
+    QStringList FInputList;
     QStringList FVideoSizes;                   // "YUY2 640 X 480" per offered format; DV: the five fixed entries
 
     // What the recipes read.
