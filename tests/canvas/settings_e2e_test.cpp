@@ -94,31 +94,40 @@ bool VolumeWarning(const QString &text)
 }
 
 // Runs the settings command: act on the shown dialog, then OK or Cancel.
-// Message boxes met on the way are answered; their texts are returned, one
-// a line, but the volume warnings.
+// Message boxes met on the way are answered (Yes where asked); their texts
+// are returned, one a line, but the volume warnings.
 std::string RunSettings(TfrmCanvas *c, const Act &act, bool ok = true)
 {
     QStringList boxes;
-    bool acted = false;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
+    bool acted = false, acting = false;
+    // Two timers: a timer does not fire again while its own slot waits in a
+    // box opened by act.
+    QTimer boxPoll, poll;
+    QObject::connect(&boxPoll, &QTimer::timeout, [&] {
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             if (!VolumeWarning(box->text()))
                 boxes << box->text();
-            box->close();
-            return;
+            if (QAbstractButton *yes = box->button(QMessageBox::Yes))
+                yes->click();
+            else
+                box->close();
         }
+    });
+    QObject::connect(&poll, &QTimer::timeout, [&] {
         TfrmConfig *d = ShownDialog();
-        if (!d)
+        if (!d || acting || QApplication::activeModalWidget() != d)
             return;
         if (acted) {  // OK was refused: leave
             QTest::mouseClick(d->btnCancel, Qt::LeftButton);
             return;
         }
-        acted = true;
+        acted = acting = true;
         act(*d);
-        QTest::mouseClick(ok ? d->btnOk : d->btnCancel, Qt::LeftButton);
+        acting = false;
+        if (d->isVisible())
+            QTest::mouseClick(ok ? d->btnOk : d->btnCancel, Qt::LeftButton);
     });
+    boxPoll.start(20);
     poll.start(20);
     c->mnuConfigClick();
     return boxes.join('\n').toStdString();
@@ -460,6 +469,22 @@ TEST_F(SettingsPages, FailedCopyBackStillRestoresTheBoard)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(LiveDialogs(), 0);
     EXPECT_EQ(Info.NoteColor, 2);
+}
+
+TEST_F(SettingsPages, UpdateAskedInTheDialogStartsACheckAfterOk)
+{
+    UpdateAvailable = true;  // the dialog offers its update button
+    Info.UseDefaultUpdateServer = true;
+    for (bool ask : {false, true}) {
+        SCOPED_TRACE(ask);
+        UpdateServerURL.clear();  // set again by a check on the default server
+        const std::string boxes = RunSettings(c, [ask](TfrmConfig &d) {
+            if (ask)
+                Click(d, d.btnUpdate);
+        });
+        EXPECT_EQ(boxes, ask ? LangText("Messages", 158).toStdString() : "");
+        EXPECT_EQ(UpdateServerURL.isEmpty(), !ask);
+    }
 }
 
 }  // namespace
