@@ -2,7 +2,8 @@
 // The settings dialog: ten tabs of folders, pens, page look, dual display,
 // recording devices, upload server, volumes, options, update server and
 // version. It edits no file: the board fills it with SetValues, shows it
-// modally and, on OK, reads Values back.
+// modally and, on OK, reads Values back. Making it reads both system volumes:
+// a missing device disables its slider after its message (the board's box).
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -14,7 +15,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <array>
-#include <memory>
 #include <vector>
 
 #include "platform/form.h"
@@ -23,7 +23,6 @@
 class QButtonGroup;
 class QEventLoop;
 class QCloseEvent;
-class QGroupBox;
 class QPainter;
 
 class TfrmConfig : public TForm {
@@ -44,7 +43,11 @@ public:
     void EndModal(int result);
     int ModalResult = 0;  // 1 OK, 2 Cancel
 
-    // Fills every control; Values() then gives the same values back.
+    // Fills every control; Values() then gives the same values back. An index
+    // outside its list selects nothing (-1 in Values); a LanguageIndex outside
+    // the list shows row 0 with LanguageTouched false; UpdateServerIndex -1
+    // shows the first server. A selected camera is looked at through a
+    // capture object of the dialog's own, never the board's.
     void SetValues(const TConfigValues &v);
     TConfigValues Values() const;
 
@@ -53,7 +56,7 @@ public:
 
     // The product's home page opened by Label1Click; only http and https
     // addresses are opened.
-    QString HomePage = QStringLiteral("https://www.scrivo-board.org/");
+    QString HomePage = QStringLiteral("https://scrivo.example.org/");
 
     void FormCreate();
     void FormClose();

@@ -161,6 +161,8 @@ TConfigValues TfrmConfig::Values() const
     v.VideoPos = cbVideoPos->currentIndex();
     v.AudioDevice = cbAudioDevice->currentIndex();
     v.AudioProfile = cbAudioProfile->currentText();
+    v.VideoProfileIndex = cbVideoProfile->currentIndex();
+    v.AudioProfileIndex = cbAudioProfile->currentIndex();
 
     v.ServerIP = edtServerIP->text();
     v.ServerPort = edtServerPort->text();

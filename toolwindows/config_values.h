@@ -35,6 +35,10 @@ struct TConfigValues {
     QStringList AudioDeviceNames;  // empty: the audio controls are disabled
     int AudioDevice = -1;
     QString AudioProfile;
+    // Read back only: the rows of the chosen profiles, -1 when none is chosen
+    // (the profile text is then empty).
+    int VideoProfileIndex = -1;
+    int AudioProfileIndex = -1;
     // Upload contents
     QString ServerIP;
     QString ServerPort;  // as typed

@@ -98,8 +98,11 @@ void TfrmPreview::DrawImage()
 
     if (!TempDir.isEmpty()) {
         const QString file = TempDir + QStringLiteral("_Preview.bmp");
-        if (bmp.convertToFormat(QImage::Format_RGB32).save(file, "BMP")) {
-            Image1->setPixmap(QPixmap(file));
+        // Read back through QImage: QPixmap's file cache would show an older
+        // preview saved within the same second.
+        const QImage saved = bmp.convertToFormat(QImage::Format_RGB32).save(file, "BMP") ? QImage(file) : QImage();
+        if (!saved.isNull()) {
+            Image1->setPixmap(QPixmap::fromImage(saved));
             return;
         }
     }

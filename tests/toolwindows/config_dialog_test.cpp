@@ -123,6 +123,33 @@ void ExpectSame(const TConfigValues &a, const TConfigValues &b)
     EXPECT_EQ(a.UpdateServerIndex, b.UpdateServerIndex);
 }
 
+TEST_F(ConfigDialog, OpensOnTheFirstTabWithItsTexts)
+{
+    auto dlg = Make();
+    EXPECT_EQ(dlg->windowTitle(), "Configuration");
+    EXPECT_EQ(dlg->PageControl1->currentIndex(), 0);
+    QStringList tabs;
+    for (int i = 0; i < dlg->PageControl1->count(); ++i)
+        tabs << dlg->PageControl1->tabText(i);
+    EXPECT_EQ(tabs, (QStringList{"Folder", "Pen", "Note", "Dual display", "Record", "Upload contents", "Volume",
+                                 "Option", "", "Information"}));
+    EXPECT_EQ(dlg->btnOk->text(), "Ok");
+    EXPECT_EQ(dlg->btnCancel->text(), "Cancel");
+    EXPECT_EQ(dlg->chkShowCursor->text(), "Gesture");
+    EXPECT_EQ(dlg->rbFloating->text(), "Floating");
+    EXPECT_TRUE(dlg->lblVersion->text().startsWith("Version: "));
+    QStringList items;
+    for (QComboBox *cb : {dlg->cbContentsType, dlg->cbVideoPos})
+        for (int i = 0; i < cb->count(); ++i)
+            items << cb->itemText(i);
+    EXPECT_EQ(items, (QStringList{"Video Recording", "Audio Recording", "Screen Recording", "Select when recording",
+                                  "Upper Left", "Lower Left", "Upper Right", "Lower Right"}));
+    ASSERT_EQ(dlg->cbNoteColor->count(), 17);
+    EXPECT_EQ(dlg->cbNoteColor->itemText(16), QString::fromUtf8(ColorNames[16]));
+    ASSERT_EQ(dlg->cbLanguage->count(), 25);
+    EXPECT_EQ(dlg->cbLanguage->itemText(14), QString::fromUtf8("فارسی"));
+}
+
 TEST_F(ConfigDialog, ValuesGiveBackWhatSetValuesShowed)
 {
     TConfigValues a;
@@ -235,6 +262,8 @@ TEST_F(ConfigDialog, NothingSelectedGivesMinusOneAndLogoPositionZeroShowsButtonN
     EXPECT_GT(dlg->cbVideoProfile->count(), 0);
     EXPECT_EQ(r.VideoProfile, "");
     EXPECT_EQ(r.AudioProfile, "");
+    EXPECT_EQ(r.VideoProfileIndex, -1);
+    EXPECT_EQ(r.AudioProfileIndex, -1);
     EXPECT_EQ(r.ToolPos, 0);
     for (QRadioButton *rb : {dlg->rbTop, dlg->rbBottom, dlg->rbLeft, dlg->rbRight, dlg->rbFloating})
         EXPECT_FALSE(rb->isChecked());
