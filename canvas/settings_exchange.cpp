@@ -14,10 +14,7 @@ namespace {
 constexpr qint64 MaxServerListBytes = 1 << 20;
 
 // The edited value when the user changed it to something usable, else Old.
-int Taken(int Old, int Shown, int Edited, int Lowest)
-{
-    return Edited != Shown && Edited >= Lowest ? Edited : Old;
-}
+int Taken(int Old, int Shown, int Edited, int Lowest) { return Edited != Shown && Edited >= Lowest ? Edited : Old; }
 
 QString TakenText(const QString &Old, const QString &Shown, const QString &Edited)
 {

@@ -29,8 +29,8 @@ TConfigValues ConfigValuesFromInfo(const TInfo &Info, int LanguageId, const QStr
 
 // What the board must do after a copy-back.
 struct TConfigEffects {
-    bool ColourChanged = false;         // NoteColor changed: ModifyNoteColor
-    bool PageSettingsChanged = false;   // colour, logo or background: recolour and rebuild the pages
+    bool ColourChanged = false;           // NoteColor changed: ModifyNoteColor
+    bool PageSettingsChanged = false;     // colour, logo or background: recolour and rebuild the pages
     TToolPosition ToolPosition = fpNone;  // the chosen tool-bar position (fpNone: none chosen)
 };
 

@@ -173,19 +173,20 @@ QByteArray OffDefaultIni(const QString &home)
     QDir().mkpath(home + "/Recordings");
     const QString logo = Picture(home, "logo.png", Qt::blue);
     const QString bg = Picture(home, "bg.png", Qt::green);
-    return QStringLiteral("[Position]\r\nFloatingX=300\r\nFloatingY=200\r\nUseDual=1\r\n"
-                          "[Gallery]\r\nUser=A;B\r\n"
-                          "[Folder]\r\nDocFolder=%1/Lessons\r\nSaveNote=%1/Saved\r\n"
-                          "[Record]\r\nFolder=%1/Recordings\r\nNameing=1\r\nName=Week 3\r\nContentsType=1\r\n"
-                          "VideoDevice=2\r\nInputType=1\r\nVideoProfile=Mine.prx\r\nAudioDevice=3\r\n"
-                          "AudioProfile=MineToo.prx\r\nVideoPos=1\r\nUseDVAudio=1\r\n"
-                          "[Note]\r\nColor=4\r\nLogoFile=%2\r\nLogoPos=3\r\nLogoTrans=100\r\nBGFile=%3\r\nBGTrans=60\r\n"
-                          "[Pen]\r\nColor=5\r\nWidth=3\r\nFPenWidth1=2\r\nFPenWidth2=4\r\nFPenWidth3=6\r\nFPenWidth4=9\r\n"
-                          "EraserSize=50\r\nMultiInputMode=0\r\n"
-                          "[Option]\r\nEraser=0\r\nRecord=0\r\nUsePenOnlyDrawing=1\r\nShowCursor=0\r\nToolPos=2\r\n"
-                          "RememberToolPos=0\r\nShowImportMsg=0\r\nMultiPen=0\r\nLanguage=1031\r\nGestureMode=1\r\n"
-                          "[Upload]\r\nServerIP=10.1.2.3\r\nServerPort=8080\r\nSaveID=1\r\nSavedID=teacher\r\n"
-                          "[UpdateServer]\r\nUseDefaultServer=0\r\nServerIndex=-1\r\n")
+    return QStringLiteral(
+               "[Position]\r\nFloatingX=300\r\nFloatingY=200\r\nUseDual=1\r\n"
+               "[Gallery]\r\nUser=A;B\r\n"
+               "[Folder]\r\nDocFolder=%1/Lessons\r\nSaveNote=%1/Saved\r\n"
+               "[Record]\r\nFolder=%1/Recordings\r\nNameing=1\r\nName=Week 3\r\nContentsType=1\r\n"
+               "VideoDevice=2\r\nInputType=1\r\nVideoProfile=Mine.prx\r\nAudioDevice=3\r\n"
+               "AudioProfile=MineToo.prx\r\nVideoPos=1\r\nUseDVAudio=1\r\n"
+               "[Note]\r\nColor=4\r\nLogoFile=%2\r\nLogoPos=3\r\nLogoTrans=100\r\nBGFile=%3\r\nBGTrans=60\r\n"
+               "[Pen]\r\nColor=5\r\nWidth=3\r\nFPenWidth1=2\r\nFPenWidth2=4\r\nFPenWidth3=6\r\nFPenWidth4=9\r\n"
+               "EraserSize=50\r\nMultiInputMode=0\r\n"
+               "[Option]\r\nEraser=0\r\nRecord=0\r\nUsePenOnlyDrawing=1\r\nShowCursor=0\r\nToolPos=2\r\n"
+               "RememberToolPos=0\r\nShowImportMsg=0\r\nMultiPen=0\r\nLanguage=1031\r\nGestureMode=1\r\n"
+               "[Upload]\r\nServerIP=10.1.2.3\r\nServerPort=8080\r\nSaveID=1\r\nSavedID=teacher\r\n"
+               "[UpdateServer]\r\nUseDefaultServer=0\r\nServerIndex=-1\r\n")
         .arg(home, logo, bg)
         .toUtf8();
 }
@@ -206,13 +207,12 @@ TEST(SettingsDialog, UntouchedOkLeavesEveryOffDefaultKey)
 {
     const QByteArray ini = OffDefaultIni(testenv::isolateHome());
     const QByteArray plain = CloseWritten(ini);
-    const QByteArray afterOk = CloseWritten(ini, [](TfrmCanvas *c) {
-        EXPECT_EQ(RunSettings(c, [](TfrmConfig &) {}), "");
-    });
+    const QByteArray afterOk = CloseWritten(ini,
+                                            [](TfrmCanvas *c) { EXPECT_EQ(RunSettings(c, [](TfrmConfig &) {}), ""); });
     // The fixture survives a plain close off its defaults...
-    for (const char *line : {"ContentsType=1", "VideoDevice=2", "InputType=1", "AudioDevice=3", "VideoPos=1",
-                             "Color=4", "LogoPos=3", "LogoTrans=100", "BGTrans=60", "FPenWidth4=9",
-                             "Language=1031", "ServerPort=8080", "UseDefaultServer=0", "Eraser=0"})
+    for (const char *line : {"ContentsType=1", "VideoDevice=2", "InputType=1", "AudioDevice=3", "VideoPos=1", "Color=4",
+                             "LogoPos=3", "LogoTrans=100", "BGTrans=60", "FPenWidth4=9", "Language=1031",
+                             "ServerPort=8080", "UseDefaultServer=0", "Eraser=0"})
         EXPECT_TRUE(plain.contains(QByteArray(line) + "\r\n")) << line;
     // ...and OK on the untouched dialog changes none of it, but the -1 index.
     QByteArray expected = plain;
@@ -277,18 +277,23 @@ TEST(SettingsDialog, EachControlReachesConfigIni)
     QDir().mkpath(pictures + "/rec");
     const QByteArray logoUtf8 = logo.toUtf8(), bgUtf8 = bg.toUtf8(), recUtf8 = (pictures + "/rec").toUtf8();
     const ControlCase cases[] = {
-        {"pen widths", {},
+        {"pen widths",
+         {},
          [](TfrmConfig &d) {
              Key(d, d.udFPenWidth[0], Qt::Key_Up);
              Key(d, d.udFPenWidth[3], Qt::Key_Down);
          },
          {{"Pen", "FPenWidth1", "2"}, {"Pen", "FPenWidth2", "3"}, {"Pen", "FPenWidth4", "9"}}},
-        {"note colour", {}, [](TfrmConfig &d) { ChooseRow(d, d.cbNoteColor, 3); }, {{"Note", "Color", "3"}},
+        {"note colour",
+         {},
+         [](TfrmConfig &d) { ChooseRow(d, d.cbNoteColor, 3); },
+         {{"Note", "Color", "3"}},
          [](TfrmCanvas *c) {
              const QPoint p = c->MemBMP.rect().center();
              EXPECT_EQ(c->MemBMP.pixelColor(p), NoteColorAt(3));
          }},
-        {"logo file, position and opacity", {},
+        {"logo file, position and opacity",
+         {},
          [&](TfrmConfig &d) {
              Type(d, d.edtLogoFile, logo);
              Click(d, d.btnLogoPos[0]);
@@ -298,25 +303,29 @@ TEST(SettingsDialog, EachControlReachesConfigIni)
          [](TfrmCanvas *c) {
              EXPECT_EQ(c->MemBMP.pixelColor(12, 12), QColor(Qt::blue));  // the logo at the top left
          }},
-        {"background file and opacity", {},
+        {"background file and opacity",
+         {},
          [&](TfrmConfig &d) {
              Type(d, d.edtBGFile, bg);
              Key(d, d.tbBGTrans, Qt::Key_Home);
          },
          {{"Note", "BGFile", bgUtf8.constData()}, {"Note", "BGTrans", "0"}}},
-        {"recording folder and type", {},
+        {"recording folder and type",
+         {},
          [&](TfrmConfig &d) {
              Type(d, d.edtRecFolder, pictures + "/rec");
              ChooseRow(d, d.cbContentsType, 1);
          },
          {{"Record", "Folder", recUtf8.constData()}, {"Record", "ContentsType", "1"}}},
-        {"confirmations", {},
+        {"confirmations",
+         {},
          [](TfrmConfig &d) {
              Click(d, d.chkConfirmEraser);
              Click(d, d.chkConfirmRec);
          },
          {{"Option", "Eraser", "0"}, {"Option", "Record", "0"}}},
-        {"tool position", {},
+        {"tool position",
+         {},
          [](TfrmConfig &d) {
              Click(d, d.chkToolPos);  // the positions are offered while it is off
              Click(d, d.rbTop);
@@ -330,23 +339,30 @@ TEST(SettingsDialog, EachControlReachesConfigIni)
              EXPECT_FALSE(frmFloatMain->isVisible());
          }},
         {"language", {}, [](TfrmConfig &d) { ChooseRow(d, d.cbLanguage, 4); }, {{"Option", "Language", "1031"}}},
-        {"unlisted language kept", "[Option]\r\nLanguage=2057\r\n", [](TfrmConfig &) {},
+        {"unlisted language kept",
+         "[Option]\r\nLanguage=2057\r\n",
+         [](TfrmConfig &) {},
          {{"Option", "Language", "2057"}}},
-        {"server address and port", {},
+        {"server address and port",
+         {},
          [](TfrmConfig &d) {
              Type(d, d.edtServerIP, "192.168.0.9");
              Type(d, d.edtServerPort, "2121");
          },
          {{"Upload", "ServerIP", "192.168.0.9"}, {"Upload", "ServerPort", "2121"}}},
-        {"port not a number", "[Upload]\r\nServerPort=80\r\n", [](TfrmConfig &d) { Type(d, d.edtServerPort, ""); },
+        {"port not a number",
+         "[Upload]\r\nServerPort=80\r\n",
+         [](TfrmConfig &d) { Type(d, d.edtServerPort, ""); },
          {{"Upload", "ServerPort", "0"}}},
-        {"other server and its row", {},
+        {"other server and its row",
+         {},
          [](TfrmConfig &d) {
              Click(d, d.rbOtherServer);
              ChooseRow(d, d.cbServerList, 2);
          },
          {{"UpdateServer", "UseDefaultServer", "0"}, {"UpdateServer", "ServerIndex", "2"}}},
-        {"default server", "[UpdateServer]\r\nUseDefaultServer=0\r\nServerIndex=1\r\n",
+        {"default server",
+         "[UpdateServer]\r\nUseDefaultServer=0\r\nServerIndex=1\r\n",
          [](TfrmConfig &d) { Click(d, d.rbDefaultServer); },
          {{"UpdateServer", "UseDefaultServer", "1"}, {"UpdateServer", "ServerIndex", "1"}}},
     };

@@ -119,8 +119,8 @@ TEST(SettingsExchange, FillMapsWhatTheDialogCannotShow)
         int shownLogoPos, shownLanguageRow, shownServerIndex;
     };
     const Case cases[] = {
-        {0, 1042, -1, 9, 0, 0},   {10, 2057, 0, 9, 0, 0},  {-3, 1033, 3, 9, 1, 3},
-        {1, 1048, 2, 1, 24, 2},   {9, 3082, 1, 9, 8, 1},   {5, 0, -1, 5, 0, 0},
+        {0, 1042, -1, 9, 0, 0}, {10, 2057, 0, 9, 0, 0}, {-3, 1033, 3, 9, 1, 3},
+        {1, 1048, 2, 1, 24, 2}, {9, 3082, 1, 9, 8, 1},  {5, 0, -1, 5, 0, 0},
     };
     for (const Case &c : cases) {
         TInfo i;
@@ -176,13 +176,13 @@ TEST(SettingsExchange, EditsReachTheRecordAndSayWhatToRedo)
         {"logo position", [](auto &v) { v.LogoPos = 7; }, [](auto &i) { i.LogoPos = 7; }, false, true},
         {"no logo position pressed", [](auto &v) { v.LogoPos = 0; }, [](auto &) {}},
         {"logo file cleared", [](auto &v) { v.LogoFile.clear(); }, [](auto &i) { i.LogoFile.clear(); }, false, true},
-        {"background file", [](auto &v) { v.BGFile = "/b2.jpg"; }, [](auto &i) { i.BGFile = "/b2.jpg"; }, false,
-         true},
+        {"background file", [](auto &v) { v.BGFile = "/b2.jpg"; }, [](auto &i) { i.BGFile = "/b2.jpg"; }, false, true},
         {"pen widths",
-         [](auto &v) { v.FPenWidth = {1, 3, 7, 10}; },
+         [](auto &v) {
+             v.FPenWidth = {1, 3, 7, 10};
+         },
          [](auto &i) { i.FPenWidth1 = 1, i.FPenWidth2 = 3, i.FPenWidth3 = 7, i.FPenWidth4 = 10; }},
-        {"folders",
-         [](auto &v) { v.DocFolder = "/d2", v.RecFolder = "/r2"; },
+        {"folders", [](auto &v) { v.DocFolder = "/d2", v.RecFolder = "/r2"; },
          [](auto &i) { i.DocFolder = "/d2", i.RecFolder = "/r2"; }},
         {"indices chosen",
          [](auto &v) { v.ContentsType = 3, v.VideoDevice = 0, v.InputType = 0, v.AudioDevice = 0, v.VideoPos = 0; },
