@@ -390,6 +390,7 @@ public:
     int shown = 0;
     QString caption, status;
     int maximum = -1;
+    int lastValue = -1;  // the bar when the window went
 
 protected:
     bool eventFilter(QObject *o, QEvent *e) override
@@ -401,6 +402,9 @@ protected:
                 status = p->lblStatus->text();
                 maximum = p->ProgressBar->maximum();
             }
+        if (e->type() == QEvent::Hide)
+            if (auto *p = qobject_cast<TfrmProgress *>(o))
+                lastValue = p->ProgressBar->value();
         return false;
     }
 };
@@ -463,6 +467,7 @@ TEST_F(SettingsPages, LogoOpacityRebuildsFivePagesWithoutProgressAndSixWithIt)
             EXPECT_EQ(watch.caption, "Progress status");
             EXPECT_EQ(watch.status, "");
             EXPECT_EQ(watch.maximum, 6);
+            EXPECT_EQ(watch.lastValue, 6);
             EXPECT_EQ(frmProgress, nullptr);  // closed and freed
         }
     }
