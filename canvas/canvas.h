@@ -40,6 +40,7 @@ class QTouchEvent;
 class QTabletEvent;
 class QTransform;
 class TBoardCache;
+struct TConfigValues;
 class TPageGrid;
 class TSmoothPen;
 class TfrmCanvas;
@@ -557,7 +558,20 @@ public:
     void mnuWarpScreenClick();
     void mnuMultiUser2Click(QAction *Item);
     void mnuSendFileClick();
+
+    // --- the settings dialog (canvas_settings.cpp) ---
+    // Fills the dialog from Info, shows it modally and, on OK, copies it back
+    // and applies the page look, the tool-bar position and the update check.
+    // A server index of -1 is stored as 0 even when the dialog is cancelled.
     void mnuConfigClick();
+    // mnuConfigClick without its error box: the error text of a failed
+    // copy-back, empty otherwise.
+    QString RunConfigDialog();
+    // The copy-back and what must change at once: page colour, logo and
+    // background (pages recoloured, cache rebuilt), the tool-bar position.
+    void ApplyConfigValues(const TConfigValues &Shown, const TConfigValues &Edited);
+    // RebuildPageCache for 1..5 pages; for more, under the progress window.
+    void RebuildPageCacheShown();
 
     // --- board, pages and document ---
     void ClearList();
@@ -678,7 +692,8 @@ public:
     // Every page rendered anew into a fresh cache folder (page file, objects,
     // logo). Throws EWorkAreaError ("Cannot Create Cache Area!") when the folder
     // cannot be made. A page file that cannot be read gives a white page.
-    void RebuildPageCache();
+    // Progress, when given, is told the number of pages done after each page.
+    void RebuildPageCache(const std::function<void(int)> &Progress = {});
     // Refills every plain ("w_") page file with the note colour and background picture.
     void RecolourPlainPages();
     // The page number "CurrNote/count" over the board, painted on the paint box

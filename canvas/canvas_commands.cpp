@@ -14,4 +14,3 @@ void TfrmCanvas::mnuSpotlightClick() {}
 void TfrmCanvas::mnuWarpScreenClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
 void TfrmCanvas::mnuSendFileClick() {}
-void TfrmCanvas::mnuConfigClick() {}

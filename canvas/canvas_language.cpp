@@ -67,7 +67,8 @@ int TfrmCanvas::DisplayMsg(const QString &Msg, int DlgType, int ButtonType)
     }
     box.setObjectName(QStringLiteral("DisplayMsgBox"));
 
-    // The floating ring leaves the topmost layer while the box is open.
+    // The floating ring leaves the topmost layer while the box is open; one
+    // already below (another modal window is open) stays there.
     struct RingBelow {
         bool active;
         explicit RingBelow(bool a) : active(a)
@@ -80,7 +81,7 @@ int TfrmCanvas::DisplayMsg(const QString &Msg, int DlgType, int ButtonType)
             if (active)
                 SetTopmost(frmFloatMain, true);
         }
-    } ringBelow(FToolPosition == fpFloating && frmFloatMain && frmFloatMain->isVisible());
+    } ringBelow(FToolPosition == fpFloating && frmFloatMain && frmFloatMain->isVisible() && IsTopmost(frmFloatMain));
 
     switch (box.exec()) {
     case QMessageBox::Ok: return 1;

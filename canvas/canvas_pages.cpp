@@ -235,7 +235,7 @@ void TfrmCanvas::MemBmpToCache(int iNote)
         KeepPageImage(CacheDir + name, MemBMP);
 }
 
-void TfrmCanvas::RebuildPageCache()
+void TfrmCanvas::RebuildPageCache(const std::function<void(int)> &Progress)
 {
     // The objects of every page, in slot order and list order.
     QHash<QString, int> pageOf;
@@ -263,6 +263,8 @@ void TfrmCanvas::RebuildPageCache()
         DrawLogo(bmp);
         SaveBmp(bmp, CacheDir + NoteList[i]);
         CacheNoteList.append(NoteList[i]);
+        if (Progress)
+            Progress(i + 1);
     }
 }
 
