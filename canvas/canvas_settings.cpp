@@ -2,7 +2,6 @@
 // and what its OK changes applied to the board at once (page look, tool-bar
 // position). Everything else reaches Config.ini when the board closes.
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProgressBar>
 #include <QScreen>
@@ -11,6 +10,7 @@
 #include "canvas/archive_guards.h"
 #include "canvas/canvas.h"
 #include "canvas/settings_exchange.h"
+#include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "platform/trace.h"
 #include "toolwindows/config_dialog.h"
@@ -53,9 +53,8 @@ QString TfrmCanvas::RunConfigDialog()
     const TFormFloatScope floating(*this);
     if (Info.UpdateServerIndex == -1)
         Info.UpdateServerIndex = 0;
-    const QString serverList = scrivo::settings::ServerListFileName();
     const TConfigValues shown = scrivo::settings::ConfigValuesFromInfo(
-        Info, LanguageID, QFile::exists(serverList) ? scrivo::settings::ReadServerAliases(serverList) : QStringList(),
+        Info, LanguageID, scrivo::settings::ReadServerAliases(ServerListPath()),
         VideoDeviceNames, AudioDeviceNames, QGuiApplication::screens().size() > 1);
     const auto dialog = std::make_unique<TfrmConfig>();
     dialog->SetValues(shown);

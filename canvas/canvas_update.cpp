@@ -6,30 +6,12 @@
 
 #include "canvas/canvas.h"
 #include "foundation/sysutils.h"
-#include "platform/codepage.h"
 #include "platform/trace.h"
 #include "toolwindows/update_thread.h"
 
 namespace {
 
 const char BuiltInUpdateServer[] = "https://update.scrivo.example/test/Lumeo_4/";
-constexpr qint64 MaxServerListBytes = 1024 * 1024;
-
-// The lines of ServerList.dat (CR LF, LF or CR); nullopt when there is none.
-std::optional<QStringList> ReadServerList()
-{
-    QFile f(ServerListPath());
-    if (!f.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const QByteArray bytes = f.read(MaxServerListBytes);
-    QString text = scrivo::cp::FromAnsi(std::string_view(bytes.constData(), size_t(bytes.size())));
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    QStringList lines = text.split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
 // Starts one check; the board owns it until it ends.
 void StartCheck(TfrmCanvas *board, const QString &server, bool getList)
 {
@@ -63,7 +45,7 @@ void TfrmCanvas::StartUpdateCheck()
 
 void TfrmCanvas::WMServerListReady(TMessage &)
 {
-    const std::optional<QStringList> lines = ReadServerList();
+    const std::optional<QStringList> lines = ReadServerListLines(ServerListPath());
     if (!lines)
         return;
     if (Info.UpdateServerIndex == -1)

@@ -1,17 +1,13 @@
 #include "canvas/settings_exchange.h"
 
-#include <QFile>
 #include <algorithm>
 
-#include "platform/codepage.h"
-#include "platform/paths.h"
+#include "foundation/sysutils.h"
 #include "toolwindows/config_dialog.h"
 
 namespace scrivo::settings {
 
 namespace {
-
-constexpr qint64 MaxServerListBytes = 1 << 20;
 
 // The edited value when the user changed it to something usable, else Old.
 int Taken(int Old, int Shown, int Edited, int Lowest) { return Edited != Shown && Edited >= Lowest ? Edited : Old; }
@@ -23,25 +19,11 @@ QString TakenText(const QString &Old, const QString &Shown, const QString &Edite
 
 }  // namespace
 
-QString ServerListFileName() { return scrivo::paths::UserDataDir() + QStringLiteral("ServerList.dat"); }
-
 QStringList ReadServerAliases(const QString &FileName)
 {
-    QFile f(FileName);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.read(MaxServerListBytes);
-    QList<QByteArray> lines = bytes.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();  // the break after the last line
     QStringList aliases;
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-        const QList<QByteArray> fields = line.split(';');
-        const QByteArray name = fields.size() > 1 ? fields[1].trimmed() : QByteArray();
-        aliases << scrivo::cp::FromAnsi(std::string_view(name.constData(), size_t(name.size())));
-    }
+    for (const QString &line : ReadServerListLines(FileName).value_or(QStringList()))
+        aliases << line.section(QLatin1Char(';'), 1, 1).trimmed();
     return aliases;
 }
 

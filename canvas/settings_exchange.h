@@ -10,10 +10,6 @@
 
 namespace scrivo::settings {
 
-// The update-server list kept by the update check: one line per server, the
-// address, ";", its display name (system code page).
-QString ServerListFileName();
-
 // Field 1 (the display name, blanks trimmed) of every line of the server list
 // at FileName, one entry per line so rows match the server lines (a line
 // without ";" gives an empty name). Empty when the file is missing or cannot

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/messages.h"
@@ -78,6 +79,9 @@ QString UpdaterPath();
 // The update servers' list ("url;alias" lines, CR LF, system code page), in
 // the user's data folder beside the updater.
 QString ServerListPath();
+// The lines of the server list at fileName (CR LF, LF or CR breaks; at most
+// 1 MiB read); nullopt when the file cannot be opened.
+std::optional<QStringList> ReadServerListLines(const QString &fileName);
 // The last version file fetched over an authenticated connection; its
 // [Update] UpdaterSHA256 vouches for a waiting updater copy.
 QString KeptVersionFilePath();

@@ -1,6 +1,7 @@
 // Version texts, processes, volumes, cursors, pictures and JPEG writing.
 #include "foundation/archive_headers.h"
 #include "foundation/sysutils.h"
+#include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/ini_file.h"
 #include "platform/paths.h"
@@ -158,6 +159,21 @@ HWND FindSiblingPointerWindow() { return FindWindow(QString(), QStringLiteral("S
 QString UpdaterPath() { return scrivo::paths::UserDataDir() + QStringLiteral("AutoUpdate"); }
 
 QString ServerListPath() { return scrivo::paths::UserDataDir() + QStringLiteral("ServerList.dat"); }
+
+std::optional<QStringList> ReadServerListLines(const QString &fileName)
+{
+    constexpr qint64 maxBytes = 1024 * 1024;
+    QFile f(fileName);
+    if (!f.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = f.read(maxBytes);
+    QString text = scrivo::cp::FromAnsi(std::string_view(bytes.constData(), size_t(bytes.size())));
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();  // the break after the last line
+    return lines;
+}
 
 QString KeptVersionFilePath() { return scrivo::paths::UserDataDir() + QStringLiteral("LumeoUpgrade.inf"); }
 

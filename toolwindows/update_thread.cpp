@@ -223,7 +223,8 @@ void TUpdateThread::Get(const QString &url, const QStringList &targets, std::fun
         if (r->isOpen())
             body->append(r->readAll());
         const qint64 announced = AnnouncedLength(r);
-        bool ok = Succeeded(r) && body->size() <= MaxFileBytes && (announced < 0 || announced == body->size());
+        // Complete only as announced: a reply without a length does not count.
+        bool ok = Succeeded(r) && body->size() <= MaxFileBytes && announced == body->size();
         for (const QString &t : targets)
             ok = ok && WriteWhole(t, *body);
         if (!ok)

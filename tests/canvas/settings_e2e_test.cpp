@@ -152,7 +152,7 @@ QString Picture(const QString &home, const QString &name, QColor colour)
 
 void WriteServerList(const QByteArray &bytes)
 {
-    const QString path = scrivo::settings::ServerListFileName();
+    const QString path = ServerListPath();
     QDir().mkpath(QFileInfo(path).path());
     QFile f(path);
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);

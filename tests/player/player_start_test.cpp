@@ -1,6 +1,7 @@
 // The real player under the X display: a second start forwards its argument
 // to the first and ends without a window; the close saves the settings and
 // tells the board.
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -114,8 +115,12 @@ TEST_F(PlayerProgram, FirstShowInstallsAFetchedUpdaterAndOpensTheCommandLineFile
 {
     const QString data = home + "/.local/share/scrivo/";
     QDir().mkpath(data + "temp");
-    for (const auto &[path, text] :
-         {std::pair{data + "AutoUpdate", "old"}, std::pair{data + "temp/AutoUpdate", "new"}}) {
+    // The fetched copy is installed only with the digest the last version file vouched for.
+    const QByteArray vouched = "[Update]\r\nUpdaterSHA256=" +
+                               QCryptographicHash::hash("new", QCryptographicHash::Sha256).toHex() + "\r\n";
+    for (const auto &[path, text] : {std::pair{data + "AutoUpdate", QByteArray("old")},
+                                     std::pair{data + "temp/AutoUpdate", QByteArray("new")},
+                                     std::pair{data + "LumeoUpgrade.inf", vouched}}) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(text);
