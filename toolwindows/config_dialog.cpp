@@ -2,13 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QScreen>
 #include <QStyledItemDelegate>
 #include <QStylePainter>
 
@@ -109,8 +105,8 @@ int TfrmConfig::LanguageRow(int languageId)
 }
 
 TfrmConfig::TfrmConfig()
-    : TForm(QStringLiteral("TfrmConfig"), nullptr,
-            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TModalForm(QStringLiteral("TfrmConfig"),
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setFixedSize(476, 420);
@@ -407,38 +403,9 @@ void TfrmConfig::FormCreate()
 
 void TfrmConfig::FormClose() { KillProcess(QStringLiteral("osk.exe")); }
 
-int TfrmConfig::ShowModal()
-{
-    ModalResult = 0;
-    setWindowModality(Qt::ApplicationModal);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
-    show();
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    if (ModalResult == 0)
-        loop.exec();
-    modalLoop_ = nullptr;
-    FormClose();
-    hide();
-    return ModalResult;
-}
-
-void TfrmConfig::EndModal(int result)
-{
-    ModalResult = result;
-    if (modalLoop_)
-        modalLoop_->quit();
-}
+void TfrmConfig::ModalEnded() { FormClose(); }
 
 void TfrmConfig::btnCancelClick() { EndModal(2); }
-
-void TfrmConfig::closeEvent(QCloseEvent *e)
-{
-    if (ModalResult == 0)
-        EndModal(2);
-    e->accept();
-}
 
 bool TfrmConfig::eventFilter(QObject *watched, QEvent *e)
 {

@@ -17,15 +17,14 @@
 #include <array>
 #include <vector>
 
-#include "platform/form.h"
+#include "toolwindows/modal_form.h"
 #include "toolwindows/config_values.h"
 
 class QButtonGroup;
-class QEventLoop;
 class QCloseEvent;
 class QPainter;
 
-class TfrmConfig : public TForm {
+class TfrmConfig : public TModalForm {
     Q_OBJECT
 public:
     TfrmConfig();
@@ -37,11 +36,6 @@ public:
                                                         1028, 1053, 2068, 1035, 1029, 1025, 1048};
     // The row of a locale id, -1 when the list lacks it.
     static int LanguageRow(int languageId);
-
-    // Shows the dialog and waits until it ends; returns ModalResult.
-    int ShowModal();
-    void EndModal(int result);
-    int ModalResult = 0;  // 1 OK, 2 Cancel
 
     // Fills every control; Values() then gives the same values back. An index
     // outside its list selects nothing (-1 in Values); a LanguageIndex outside
@@ -164,7 +158,7 @@ public:
     QLabel *img1 = nullptr;
 
 protected:
-    void closeEvent(QCloseEvent *e) override;
+    void ModalEnded() override;
     bool eventFilter(QObject *watched, QEvent *e) override;
 
 private:
@@ -192,5 +186,4 @@ private:
     QButtonGroup *toolPosGroup_ = nullptr;
     TConfigValues given_;  // what SetValues had: lists and values the dialog does not edit
     bool languageTouched_ = false;
-    QEventLoop *modalLoop_ = nullptr;
 };

@@ -1,13 +1,9 @@
 #include "toolwindows/note_preview.h"
 
-#include <QCloseEvent>
-#include <QEventLoop>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 #include "foundation/texts.h"
@@ -20,7 +16,7 @@ constexpr int PanelHeight = 297;
 }  // namespace
 
 TfrmPreview::TfrmPreview()
-    : TForm(QStringLiteral("TfrmPreview"), nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TModalForm(QStringLiteral("TfrmPreview"), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmPreview"));
     setFixedSize(PanelWidth + 16, PanelHeight + 52);
@@ -109,35 +105,5 @@ void TfrmPreview::DrawImage()
     Image1->setPixmap(QPixmap::fromImage(bmp));
 }
 
-int TfrmPreview::ShowModal()
-{
-    ModalResult = 0;
-    setWindowModality(Qt::ApplicationModal);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
-    show();
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    if (ModalResult == 0)
-        loop.exec();
-    modalLoop_ = nullptr;
-    hide();
-    return ModalResult;
-}
+void TfrmPreview::btnOkClick() { EndModal(1); }
 
-void TfrmPreview::btnOkClick()
-{
-    ModalResult = 1;
-    if (modalLoop_)
-        modalLoop_->quit();
-}
-
-void TfrmPreview::closeEvent(QCloseEvent *e)
-{
-    if (ModalResult == 0) {
-        ModalResult = 2;
-        if (modalLoop_)
-            modalLoop_->quit();
-    }
-    e->accept();
-}

@@ -8,14 +8,13 @@
 #include <QString>
 #include <cstdint>
 
-#include "platform/form.h"
+#include "toolwindows/modal_form.h"
 
-class QEventLoop;
 class QLabel;
 class QPushButton;
 class QTimer;
 
-class TfrmPreview : public TForm {
+class TfrmPreview : public TModalForm {
     Q_OBJECT
 public:
     TfrmPreview();
@@ -41,13 +40,5 @@ public:
 
     void FormCreate();
     void DrawImage();
-    int ShowModal();
     void btnOkClick();
-    int ModalResult = 0;  // 1 OK
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
-
-private:
-    QEventLoop *modalLoop_ = nullptr;
 };

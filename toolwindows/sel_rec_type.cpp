@@ -45,7 +45,7 @@ W *Place(W *w, const char *name, int x, int y, int width, int height)
 }  // namespace
 
 TfrmSelRecType::TfrmSelRecType()
-    : TForm(QStringLiteral("TfrmSelRecType"), nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : TModalForm(QStringLiteral("TfrmSelRecType"), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("frmSelRecType"));
     gbSelRecType = Place(new QGroupBox(this), "gbSelRecType", 8, 8, 410, 105);
@@ -152,35 +152,10 @@ void TfrmSelRecType::SelectChoice(QRadioButton *rb)
     rbAudioClick(rb);
 }
 
-int TfrmSelRecType::ShowModal()
-{
-    ModalResult = 0;
-    setWindowModality(Qt::ApplicationModal);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
-    show();
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    if (ModalResult == 0)
-        loop.exec();
-    modalLoop_ = nullptr;
-    hide();
-    return ModalResult;
-}
-
-void TfrmSelRecType::EndModal(int result)
-{
-    ModalResult = result;
-    if (modalLoop_)
-        modalLoop_->quit();
-}
-
 void TfrmSelRecType::closeEvent(QCloseEvent *e)
 {
     StopTest();
-    if (ModalResult == 0)
-        EndModal(2);
-    e->accept();
+    TModalForm::closeEvent(e);
 }
 
 void TfrmSelRecType::rbAudioClick(QRadioButton *Sender)

@@ -2,10 +2,9 @@
 // The recording-type dialog: audio, camera or screen, with a device test (a
 // live camera picture and a microphone level bar fed by the capture's
 // posted sound levels). Modal; main thread.
-#include <QEventLoop>
 #include <memory>
 
-#include "platform/form.h"
+#include "toolwindows/modal_form.h"
 
 class QGroupBox;
 class QLabel;
@@ -15,7 +14,7 @@ class QRadioButton;
 class QTimer;
 class TVideoCap;
 
-class TfrmSelRecType : public TForm {
+class TfrmSelRecType : public TModalForm {
     Q_OBJECT
 public:
     TfrmSelRecType();
@@ -49,12 +48,9 @@ public:
     int volumePeakL = 0;
     bool Busy = false;
     int Sel = 0;          // 1 audio, 2 camera, 3 screen; 0 before a choice
-    int ModalResult = 0;  // 1 OK, 2 Cancel
 
     // Ticks the radio button and runs its click handler.
     void SelectChoice(QRadioButton *rb);
-    // Shows the dialog and waits until it ends; returns ModalResult.
-    int ShowModal();
     // Stops the camera and microphone tests.
     void StopTest();
     void rbAudioClick(QRadioButton *Sender);
@@ -72,8 +68,6 @@ private:
     void StartCameraPreview(bool &withOwnAudio);
     void StartMicTest();
     void WMAudioBuffer(TMessage &m);
-    void EndModal(int result);
 
     std::unique_ptr<TVideoCap> micCap_;  // the microphone's level feed
-    QEventLoop *modalLoop_ = nullptr;
 };

@@ -15,13 +15,13 @@
 #include "platform/paths.h"
 #include "tests/common/http_stub.h"
 #include "tests/common/test_env.h"
-#include "toolwindows/board_access.h"
+#include "tests/toolwindows/idle_board.h"
 #include "toolwindows/update_thread.h"
 
 namespace {
 
 // The board as the check sees it: only its message box, answered by script.
-class TQuestionBoard : public TBoardAccess {
+class TQuestionBoard : public TIdleBoard {
 public:
     int Answer = 7;
     QStringList Asked;  // "text|type|buttons"
@@ -31,37 +31,6 @@ public:
         Asked << QStringLiteral("%1|%2|%3").arg(Msg).arg(DlgType).arg(ButtonType);
         return Answer;
     }
-    HWND Handle() const override { return 0; }
-    bool FirstShowPending() const override { return false; }
-    TRecState RecState() const override { return TRecState(); }
-    TToolPosition ToolPosition() const override { return TToolPosition(); }
-    int CurrNote() const override { return 1; }
-    void ChangePenWidthRes() override {}
-    TEventKind EventKind() const override { return TEventKind(); }
-    void SetEventKind(TEventKind) override {}
-    uint32_t PenColor() const override { return 0; }
-    void SetPenColor(uint32_t) override {}
-    TPenTransparency PenTrans() const override { return TPenTransparency(); }
-    void SetPenTrans(TPenTransparency) override {}
-    void ChangePenKind(int) override {}
-    void ChangeEraser(int) override {}
-    void SetSelect(int) override {}
-    void btnFigureClick(QObject *) override {}
-    void SetZoom(int) override {}
-    void LoadNote(int) override {}
-    void DocumentPrint() override {}
-    void OpenClipart() override {}
-    void LoadImage() override {}
-    void btnPaperListClick(QObject *) override {}
-    void SetWindowMode(int) override {}
-    void btnPrevMouseUp(QObject *) override {}
-    void btnNextMouseUp(QObject *) override {}
-    void btnRecClick(QObject *) override {}
-    void btnStopClick(QObject *) override {}
-    void btnViewVideoClick(QObject *) override {}
-    void SaveRunningRecording() override {}
-    bool AskSaveOnClose() override { return true; }
-    void CloseBoard() override {}
 };
 
 QByteArray ReadAll(const QString &path)
