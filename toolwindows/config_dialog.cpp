@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QButtonGroup>
+#include <QEvent>
 #include <QGroupBox>
 #include <QPainter>
 #include <QRegularExpressionValidator>

@@ -184,7 +184,7 @@ void TUpdateThread::DownloadInfFile(std::function<void(bool)> done)
     QStringList targets{TempDir + name};
     if (flag == 0)
         targets << KeptVersionFilePath();  // fetched over an authenticated connection
-    Head(url, [this, url, targets, done](bool ok) {
+    Head(url, [this, url, targets, done = std::move(done)](bool ok) {
         if (ok)
             Get(url, targets, done);
         else
