@@ -115,10 +115,6 @@ public:
     // Window moves and resizes pause playing media until they end.
     void WMSizingOrMoving();
     void WMExitSizeMove();
-    // Resume question at the last position: for now plays on from where the
-    // media stands. Bookmarks of the contents: none read yet.
-    void ShowViewTime();
-    void LoadBookmark();
 
     scrivo::TPeriodicTimer FTimer;  // legacy formats' timer
     int32_t FCounter = -1;
@@ -146,6 +142,17 @@ public:
     QTimer *tmrPause = nullptr;
     QTimer *tmrSizeMove = nullptr;
     // --- end media control and playback clock ---
+
+    // --- bookmarks and last position (player_bookmarks*.cpp) ---
+    // Resume question from ViewTime.dat (contents files only), then play.
+    void ShowViewTime();
+    // BookmarkList from Bookmark.dat of WorkDir (contents files only).
+    void LoadBookmark();
+    // Bookmark.dat (and ViewTime.dat with UsePlayPos) into BookmarkArchive
+    // unless it is read-only; BookmarkArchive is emptied.
+    void SaveBookmarks();
+    QString BookmarkArchive;  // the contents file the bookmarks belong to
+    // --- end bookmarks ---
 
 protected:
     void showEvent(QShowEvent *e) override;
