@@ -18,9 +18,12 @@
 #include "player/shell/ticket_file.h"
 
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QMenu;
+class QTabWidget;
 class QTimer;
+class QTreeWidget;
 class TVostrelTracker;
 class TfrmProgress;
 class TPlayerHost;
@@ -152,6 +155,25 @@ public:
     // unless it is read-only; BookmarkArchive is emptied.
     void SaveBookmarks();
     QString BookmarkArchive;  // the contents file the bookmarks belong to
+    // The note list and the bookmark page (player_bookmarks_ui.cpp).
+    void CreateListPages();
+    // Refills lvNotes: one row per note with its recorded time.
+    void StartNoteThumbnails();
+    void lvNotesDblClick();
+    void btnPrevClick();
+    void btnNextClick();
+    void lblBookmarkAddClick();
+    void AddBookmarkWithThumbnail(int W, int H);
+    void FillBookmarkList();
+    void lblBookmarkEditClick();
+    void lvBookmarkDblClick();
+    QTabWidget *AdvPageControl1 = nullptr;
+    QComboBox *cbNotesListView = nullptr;
+    QComboBox *cbBookmarkView = nullptr;
+    QTreeWidget *lvNotes = nullptr;
+    QTreeWidget *lvBookmark = nullptr;
+    QLabel *lblBookmarkAdd = nullptr;
+    QLabel *lblBookmarkEdit = nullptr;
     // --- end bookmarks ---
 
 protected:

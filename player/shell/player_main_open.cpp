@@ -75,6 +75,8 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
         }
         ContentsPath = fileName;
         BookmarkArchive = fileName;
+        StartNoteThumbnails();
+        FillBookmarkList();
         UpdateCaption();
     } else if (ext == QLatin1String("VCX")) {
         QString contentsFile;
@@ -90,6 +92,8 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
             return;
         }
         ContentsPath = fileName;
+        StartNoteThumbnails();
+        FillBookmarkList();
         UpdateCaption();
     }
 }
