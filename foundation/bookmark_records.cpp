@@ -13,10 +13,11 @@ constexpr int TextCap = 255;
 }  // namespace
 
 TBookmark::TBookmark(const QString &name, double mediaPos, const QString &mediaPosStr, const QString &noteName)
-    : Name(name.left(TextCap)), MediaPos(mediaPos), MediaPosStr(mediaPosStr.left(TextCap)),
+    : Name(name.left(TextCap)),
+      MediaPos(mediaPos),
+      MediaPosStr(mediaPosStr.left(TextCap)),
       NoteName(noteName.left(TextCap))
-{
-}
+{}
 
 TBookmark ToBookmark(const TVCNBookmark &r)
 {

@@ -11,8 +11,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/file_replace.h"
+#include "platform/handles.h"
 
 namespace player {
 
@@ -33,7 +35,10 @@ QByteArray FolderOf(const QByteArray &file)
     return slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : file.left(slash);
 }
 
-QString Errno(const char *what) { return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno))); }
+QString Errno(const char *what)
+{
+    return QStringLiteral("%1: %2").arg(QLatin1String(what), QString::fromLocal8Bit(std::strerror(errno)));
+}
 
 bool CopyInto(int from, int to)
 {
@@ -78,6 +83,84 @@ bool ArchiveIsWritable(const QString &path)
     return ModeWritable(target, st) && S_ISREG(st.st_mode) && ModeWritable(FolderOf(target), dst);
 }
 
+namespace {
+
+struct TZipDiscard {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+using TZipHandle = std::unique_ptr<zip_t, TZipDiscard>;
+
+// A temp file beside the archive, removed unless it was renamed into place.
+class TTempBeside {
+public:
+    explicit TTempBeside(const QByteArray &target) : path_(target + ".XXXXXX")
+    {
+        fd_.Reset(::mkstemp(path_.data()));
+        made_ = fd_.Valid();
+    }
+    ~TTempBeside()
+    {
+        if (made_ && !done_)
+            ::unlink(path_.constData());
+    }
+    TTempBeside(const TTempBeside &) = delete;
+    TTempBeside &operator=(const TTempBeside &) = delete;
+    bool Made() const { return made_; }
+    int Fd() const { return fd_.Get(); }
+    bool Close() { return ::close(fd_.Release()) == 0; }
+    const char *Path() const { return path_.constData(); }
+    void Done() { done_ = true; }
+
+private:
+    QByteArray path_;
+    scrivo::TFd fd_;
+    bool made_ = false;
+    bool done_ = false;
+};
+
+QString ZipText(zip_t *z) { return QString::fromLocal8Bit(zip_strerror(z)); }
+
+QString OpenErrorText(int code)
+{
+    zip_error_t e;
+    zip_error_init_with_code(&e, code);
+    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return text;
+}
+
+// Adds the members to the archive at path (a private copy) and writes it.
+bool AddMembers(const char *path, const std::vector<TArchiveMember> &members, QString &error)
+{
+    int code = 0;
+    TZipHandle z(zip_open(path, ZIP_CHECKCONS, &code));
+    if (!z) {
+        error = OpenErrorText(code);
+        return false;
+    }
+    for (const TArchiveMember &m : members) {
+        // libzip reads the buffers at zip_close; members outlives it.
+        zip_source_t *src = zip_source_buffer(z.get(), m.second.constData(), zip_uint64_t(m.second.size()), 0);
+        if (!src) {
+            error = ZipText(z.get());
+            return false;
+        }
+        if (zip_file_add(z.get(), m.first.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            error = ZipText(z.get());
+            return false;
+        }
+    }
+    if (zip_close(z.get()) != 0) {
+        error = ZipText(z.get());
+        return false;
+    }
+    z.release();  // closed
+    return true;
+}
+
+}  // namespace
+
 bool ReplaceArchiveMembers(const QString &path, const std::vector<TArchiveMember> &members, QString &error)
 {
     QByteArray target;
@@ -97,56 +180,23 @@ bool ReplaceArchiveMembers(const QString &path, const std::vector<TArchiveMember
         error = Errno("stat");
         return false;
     }
-
-    // The copy beside the archive.
-    QByteArray temp = target + ".XXXXXX";
-    const int out = ::mkstemp(temp.data());
-    if (out < 0) {
+    TTempBeside temp(target);
+    if (!temp.Made()) {
         error = Errno("temp file");
         return false;
     }
-    auto fail = [&](const QString &why) {
-        ::unlink(temp.constData());
-        error = why;
+    const scrivo::TFd in(::open(target.constData(), O_RDONLY | O_CLOEXEC));
+    if (!in || !CopyInto(in.Get(), temp.Fd()) || !temp.Close()) {
+        error = Errno("copy");
         return false;
-    };
-    const int in = ::open(target.constData(), O_RDONLY | O_CLOEXEC);
-    const bool copied = in >= 0 && CopyInto(in, out);
-    const QString copyError = Errno("copy");
-    if (in >= 0)
-        ::close(in);
-    if (::close(out) != 0 || !copied)
-        return fail(copyError);
-
-    int zerr = 0;
-    zip_t *z = zip_open(temp.constData(), ZIP_CHECKCONS, &zerr);
-    if (!z) {
-        zip_error_t e;
-        zip_error_init_with_code(&e, zerr);
-        const QString why = QString::fromLocal8Bit(zip_error_strerror(&e));
-        zip_error_fini(&e);
-        return fail(why);
     }
-    for (const TArchiveMember &m : members) {
-        // libzip reads the buffers at zip_close: they live in members until then.
-        zip_source_t *src = zip_source_buffer(z, m.second.constData(), zip_uint64_t(m.second.size()), 0);
-        if (!src || zip_file_add(z, m.first.toUtf8().constData(), src, ZIP_FL_OVERWRITE | ZIP_FL_ENC_UTF_8) < 0) {
-            if (src)
-                zip_source_free(src);
-            const QString why = QString::fromLocal8Bit(zip_strerror(z));
-            zip_discard(z);
-            return fail(why);
-        }
+    if (!AddMembers(temp.Path(), members, error))
+        return false;
+    if (::chmod(temp.Path(), st.st_mode & 07777) != 0 || ::rename(temp.Path(), target.constData()) != 0) {
+        error = Errno("replace");
+        return false;
     }
-    if (zip_close(z) != 0) {
-        const QString why = QString::fromLocal8Bit(zip_strerror(z));
-        zip_discard(z);
-        return fail(why);
-    }
-    if (::chmod(temp.constData(), st.st_mode & 07777) != 0)
-        return fail(Errno("chmod"));
-    if (::rename(temp.constData(), target.constData()) != 0)
-        return fail(Errno("rename"));
+    temp.Done();
     return true;
 }
 

@@ -190,7 +190,8 @@ void TfrmPlayerMain::lvNotesDblClick()
             JumpContents(pos, true);
         }
     } else if (state == wmppsPaused || state == wmppsPlaying) {
-        ShowPlayerMessage(QString::fromUtf8("해당 노트는 녹화되지 않은 노트입니다. 강의가 완전히 종료된 후 이동이 가능합니다."));
+        ShowPlayerMessage(
+            QString::fromUtf8("해당 노트는 녹화되지 않은 노트입니다. 강의가 완전히 종료된 후 이동이 가능합니다."));
     } else if (Paused && index < CacheNotesList.size()) {
         const QImage note(CacheDir + CacheNotesList[index]);
         if (!note.isNull()) {

@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 
@@ -54,9 +55,9 @@ TEST(BookmarkRecords, FileLoadsInOrderAndSavesBackByteExact)
     ASSERT_TRUE(LoadBookmarkFile(path, list));
     ASSERT_EQ(list.size(), 3u);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(list[i], TBookmark(QString::fromStdString(kThree[i].Name), kThree[i].MediaPos,
-                                     QString::fromStdString(kThree[i].MediaPosStr),
-                                     QString::fromStdString(kThree[i].NoteName)));
+        EXPECT_EQ(list[i],
+                  TBookmark(QString::fromStdString(kThree[i].Name), kThree[i].MediaPos,
+                            QString::fromStdString(kThree[i].MediaPosStr), QString::fromStdString(kThree[i].NoteName)));
 
     ASSERT_TRUE(SaveBookmarkFile(path, list));
     EXPECT_EQ(ReadAll(path), file);
@@ -90,8 +91,51 @@ TEST(BookmarkRecords, RecordCountIsWholeRecordsOnly)
         std::vector<TBookmark> list;
         ASSERT_TRUE(LoadBookmarkFile(path, list)) << c.size;
         ASSERT_EQ(list.size(), c.records) << c.size;
-        if (c.records > 0)
+        if (c.records > 0) {
             EXPECT_EQ(list[0].Name, QStringLiteral("B1"));
+        }
+    }
+}
+
+TEST(BookmarkRecords, HostileRecordsLoadAsStoredAndSaveClean)
+{
+    struct Case {
+        const char *what;
+        std::function<void(Bytes &)> spoil;
+        std::function<void(const TBookmark &)> check;
+    };
+    const std::vector<Case> cases = {
+        {"full-length names of 0xFF",
+         [](Bytes &b) {
+             for (size_t off : {0, 264, 520})
+                 std::fill(b.begin() + off, b.begin() + off + 256, 0xFF);
+         },
+         [](const TBookmark &m) {
+             EXPECT_EQ(m.Name.size(), 255);
+             EXPECT_EQ(m.Name, QString(255, QChar(0xFF)));
+         }},
+        {"NUL characters inside a name", [](Bytes &b) { b[0] = 3, b[1] = 'a', b[2] = 0, b[3] = 'b'; },
+         [](const TBookmark &m) { EXPECT_EQ(m.Name, QString::fromLatin1("a\0b", 3)); }},
+        {"NaN position", [](Bytes &b) { fixtures::putF64(b, 256, std::nan("")); },
+         [](const TBookmark &m) { EXPECT_TRUE(std::isnan(m.MediaPos)); }},
+        {"infinite position", [](Bytes &b) { fixtures::putF64(b, 256, -std::numeric_limits<double>::infinity()); },
+         [](const TBookmark &m) { EXPECT_TRUE(std::isinf(m.MediaPos)); }},
+        {"negative NoteIndex", [](Bytes &b) { fixtures::putI32(b, 776, INT32_MIN); },
+         [](const TBookmark &m) { EXPECT_EQ(m.Name, QStringLiteral("B1")); }},
+    };
+    for (const Case &c : cases) {
+        Bytes b = fixtures::BookmarkRecord(kThree[0]);
+        c.spoil(b);
+        TBookmarkStorage in;
+        in.LoadFromBuffer(b.data(), b.size());
+        const TBookmark m = ToBookmark(in.BookmarkInfo);
+        c.check(m);
+        // Written back: the same texts and position, NoteIndex 0, no stale bytes.
+        TBookmarkStorage out;
+        out.SaveRec(ToRecord(m));
+        Bytes expected = b;
+        fixtures::putI32(expected, 776, 0);
+        EXPECT_EQ(out.Bytes(), expected) << c.what;
     }
 }
 
@@ -160,7 +204,8 @@ TEST(BookmarkRecords, MissingOrUnreadableFileGivesNone)
     EXPECT_FALSE(LoadBookmarkFile(dir.filePath("none.dat").toStdString(), list));
     EXPECT_FALSE(LoadBookmarkFile(dir.path().toStdString(), list));  // a folder
     EXPECT_TRUE(list.empty());
-    EXPECT_FALSE(SaveBookmarkFile(dir.filePath("no/such/Bookmark.dat").toStdString(), {TBookmark(QStringLiteral("a"), 1, {}, {})}));
+    EXPECT_FALSE(SaveBookmarkFile(dir.filePath("no/such/Bookmark.dat").toStdString(),
+                                  {TBookmark(QStringLiteral("a"), 1, {}, {})}));
 }
 
 TEST(BookmarkRecords, ViewTimeTextTable)
@@ -170,10 +215,12 @@ TEST(BookmarkRecords, ViewTimeTextTable)
         double value;
     };
     for (const Case c : {Case{"754.32", 754.32}, Case{"754,32", 754.32}, Case{"754.32\r\n9", 754.32},
-                         Case{"  12 \n", 12}, Case{"0", 0}, Case{"0.4", 0.4}, Case{"-3.5", -3.5},
-                         Case{"1E3", 1000}, Case{"", 0}, Case{"\n754", 0}, Case{"abc", 0}, Case{"1.2.3", 0},
-                         Case{"1,5.5", 0}, Case{"nan", 0}, Case{"inf", 0}, Case{"1e999", 0}, Case{"12s", 0},
-                         Case{"+", 0}, Case{".", 0}, Case{",5", 0.5}}) {
+                         Case{"  12 \n", 12},    Case{"0", 0},           Case{"0.4", 0.4},
+                         Case{"-3.5", -3.5},     Case{"1E3", 1000},      Case{"", 0},
+                         Case{"\n754", 0},       Case{"abc", 0},         Case{"1.2.3", 0},
+                         Case{"1,5.5", 0},       Case{"nan", 0},         Case{"inf", 0},
+                         Case{"1e999", 0},       Case{"12s", 0},         Case{"+", 0},
+                         Case{".", 0},           Case{",5", 0.5}}) {
         EXPECT_DOUBLE_EQ(ParseViewTime(c.text), c.value) << '"' << c.text << '"';
     }
 }

@@ -83,12 +83,16 @@ protected:
     }
     static Bytes Original()
     {
-        return fixtures::StoredZip({{.Name = "VCN.dat", .Data = Noise(528, 1)},
-                                    {.Name = "Bookmark.dat", .Data = fixtures::BookmarkFile({{"old", 1, "0:00:01", "a"}})},
-                                    {.Name = "$Audio.wma", .Data = Noise(200000, 2)},
-                                    {.Name = "Notes.inx", .Data = {'A', '\r', '\n'}}});
+        return fixtures::StoredZip(
+            {{.Name = "VCN.dat", .Data = Noise(528, 1)},
+             {.Name = "Bookmark.dat", .Data = fixtures::BookmarkFile({{"old", 1, "0:00:01", "a"}})},
+             {.Name = "$Audio.wma", .Data = Noise(200000, 2)},
+             {.Name = "Notes.inx", .Data = {'A', '\r', '\n'}}});
     }
-    QStringList Entries() const { return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); }
+    QStringList Entries() const
+    {
+        return QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    }
 
     QTemporaryDir dir;
     QString path;

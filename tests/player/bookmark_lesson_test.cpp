@@ -44,8 +44,8 @@ const Bytes &LessonWma()
         const QString path = QDir::temp().filePath(QStringLiteral("scrivo_bookmark_test_%1.wma").arg(getpid()));
         QProcess gst;
         gst.start(QStringLiteral("gst-launch-1.0"),
-                  {"-q", "audiotestsrc", "num-buffers=240", "!", "audioconvert", "!", "avenc_wmav2", "!", "asfmux",
-                   "!", "filesink", "location=" + path});
+                  {"-q", "audiotestsrc", "num-buffers=240", "!", "audioconvert", "!", "avenc_wmav2", "!", "asfmux", "!",
+                   "filesink", "location=" + path});
         gst.waitForFinished(60000);
         Bytes b = fixtures::ReadFile(path.toStdString());
         QFile::remove(path);
@@ -110,10 +110,7 @@ int RedOnStroke(int i)
     return n;
 }
 
-std::vector<bool> StrokesShown()
-{
-    return {RedOnStroke(0) > 500, RedOnStroke(1) > 500, RedOnStroke(2) > 500};
-}
+std::vector<bool> StrokesShown() { return {RedOnStroke(0) > 500, RedOnStroke(1) > 500, RedOnStroke(2) > 500}; }
 
 class BookmarkLesson : public ::testing::Test {
 protected:
@@ -246,8 +243,8 @@ TEST_F(BookmarkLesson, TheLastPositionIsOfferedOnReopening)
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *b = qobject_cast<QMessageBox *>(w); b && b->isVisible()
-                && b->objectName() == QLatin1String("ResumeQuestion")) {
+            if (auto *b = qobject_cast<QMessageBox *>(w);
+                b && b->isVisible() && b->objectName() == QLatin1String("ResumeQuestion")) {
                 asked = b->text();
                 QTest::mouseClick(b->button(QMessageBox::Yes), Qt::LeftButton);
             }
@@ -278,6 +275,15 @@ TEST_F(BookmarkLesson, AddingAndManagingBookmarks)
     EXPECT_EQ(player::BookmarkList[4].Name, "Bookmark5");
     EXPECT_EQ(player::BookmarkList[5].Name, QString::fromUtf8("책 갈피6"));
     EXPECT_EQ(frm->lvBookmark->topLevelItemCount(), 6);
+    // The list ignores keys; the link labels turn yellow under the mouse.
+    frm->lvBookmark->setCurrentItem(frm->lvBookmark->topLevelItem(0));
+    QTest::keyClick(frm->lvBookmark, Qt::Key_Down);
+    EXPECT_EQ(frm->lvBookmark->currentItem(), frm->lvBookmark->topLevelItem(0));
+    QEvent enter(QEvent::Enter), leave(QEvent::Leave);
+    QApplication::sendEvent(frm->lblBookmarkAdd, &enter);
+    EXPECT_EQ(frm->lblBookmarkAdd->palette().color(QPalette::WindowText), QColor(255, 255, 0));
+    QApplication::sendEvent(frm->lblBookmarkAdd, &leave);
+    EXPECT_EQ(frm->lblBookmarkAdd->palette().color(QPalette::WindowText), QColor(Qt::white));
 
     // The manager: rename the first, delete the second; Cancel keeps all.
     const auto manage = [&](bool ok) {
