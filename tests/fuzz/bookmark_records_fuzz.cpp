@@ -1,7 +1,10 @@
-// fuzz-sources: foundation/bookmark_records.cpp foundation/record_streams.cpp foundation/record_fields.cpp
-// foundation/event43.cpp platform/trace.cpp platform/codepage.cpp platform/handles.cpp fuzz-pkgs: Qt6Core Loads
-// arbitrary bytes as a bookmark stream, navigates with steps taken from the data, turns every record into a bookmark
-// and back, and reads the bytes as a last-position text.
+// clang-format off
+// fuzz-sources: foundation/bookmark_records.cpp foundation/record_streams.cpp foundation/record_fields.cpp foundation/event43.cpp platform/trace.cpp platform/codepage.cpp platform/handles.cpp
+// fuzz-pkgs: Qt6Core
+// clang-format on
+// Loads arbitrary bytes as a bookmark stream, navigates with steps taken from
+// the data, turns every record into a bookmark and back, and reads the bytes
+// as a last-position text.
 #include <cmath>
 #include <cstdint>
 #include <cstring>

@@ -204,6 +204,14 @@ TEST_F(BookmarkLesson, NoteAndBookmarkJumpsShowTheStrokesDueThen)
     EXPECT_NEAR(frm->MediaPlayer->CurrentPosition(), 3.5, 0.05);
     EXPECT_EQ(StrokesShown(), (std::vector<bool>{false, true, false}));
     EXPECT_EQ(frm->MediaPlayer->PlayState(), wmppsPaused);
+
+    // Next from the first note goes to the second one's start; previous from the first does nothing.
+    frm->lvNotes->setCurrentItem(frm->lvNotes->topLevelItem(0));
+    frm->btnPrevClick();
+    EXPECT_NEAR(frm->MediaPlayer->CurrentPosition(), 3.5, 0.05);
+    frm->btnNextClick();
+    EXPECT_NEAR(frm->MediaPlayer->CurrentPosition(), 2.0, 0.05);
+    EXPECT_EQ(StrokesShown(), (std::vector<bool>{false, false, false}));
 }
 
 TEST_F(BookmarkLesson, UnchangedBookmarksGoBackByteExactAndTheOthersAsStored)
