@@ -336,6 +336,3 @@ void TfrmPlayerMain::WMExitSizeMove()
     }
 }
 
-void TfrmPlayerMain::ShowViewTime() { MediaPlayer->Play(); }
-
-void TfrmPlayerMain::LoadBookmark() {}

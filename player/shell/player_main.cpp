@@ -76,6 +76,7 @@ void TfrmPlayerMain::FormCreate()
     CleanOldWorkFolders();
     BuildMenu();
     CreateMediaPlayer();
+    CreateListPages();
 }
 
 void TfrmPlayerMain::BuildMenu()

@@ -18,9 +18,12 @@
 #include "player/shell/ticket_file.h"
 
 class QAbstractButton;
+class QComboBox;
 class QLabel;
 class QMenu;
+class QTabWidget;
 class QTimer;
+class QTreeWidget;
 class TVostrelTracker;
 class TfrmProgress;
 class TPlayerHost;
@@ -115,10 +118,6 @@ public:
     // Window moves and resizes pause playing media until they end.
     void WMSizingOrMoving();
     void WMExitSizeMove();
-    // Resume question at the last position: for now plays on from where the
-    // media stands. Bookmarks of the contents: none read yet.
-    void ShowViewTime();
-    void LoadBookmark();
 
     scrivo::TPeriodicTimer FTimer;  // legacy formats' timer
     int32_t FCounter = -1;
@@ -146,6 +145,36 @@ public:
     QTimer *tmrPause = nullptr;
     QTimer *tmrSizeMove = nullptr;
     // --- end media control and playback clock ---
+
+    // --- bookmarks and last position (player_bookmarks*.cpp) ---
+    // Resume question from ViewTime.dat (contents files only), then play.
+    void ShowViewTime();
+    // BookmarkList from Bookmark.dat of WorkDir (contents files only).
+    void LoadBookmark();
+    // Bookmark.dat (and ViewTime.dat with UsePlayPos) into BookmarkArchive
+    // unless it is read-only; BookmarkArchive is emptied.
+    void SaveBookmarks();
+    QString BookmarkArchive;  // the contents file the bookmarks belong to
+    // The note list and the bookmark page (player_bookmarks_ui.cpp).
+    void CreateListPages();
+    // Refills lvNotes: one row per note with its recorded time.
+    void StartNoteThumbnails();
+    void lvNotesDblClick();
+    void btnPrevClick();
+    void btnNextClick();
+    void lblBookmarkAddClick();
+    void AddBookmarkWithThumbnail(int W, int H);
+    void FillBookmarkList();
+    void lblBookmarkEditClick();
+    void lvBookmarkDblClick();
+    QTabWidget *AdvPageControl1 = nullptr;
+    QComboBox *cbNotesListView = nullptr;
+    QComboBox *cbBookmarkView = nullptr;
+    QTreeWidget *lvNotes = nullptr;
+    QTreeWidget *lvBookmark = nullptr;
+    QLabel *lblBookmarkAdd = nullptr;
+    QLabel *lblBookmarkEdit = nullptr;
+    // --- end bookmarks ---
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -21,6 +21,7 @@
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/contents_version.h"
+#include "player/shell/player_bookmarks.h"
 #include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
 #include "player/shell/player_progress.h"
@@ -73,6 +74,9 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
             return;
         }
         ContentsPath = fileName;
+        BookmarkArchive = fileName;
+        StartNoteThumbnails();
+        FillBookmarkList();
         UpdateCaption();
     } else if (ext == QLatin1String("VCX")) {
         QString contentsFile;
@@ -88,6 +92,8 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
             return;
         }
         ContentsPath = fileName;
+        StartNoteThumbnails();
+        FillBookmarkList();
         UpdateCaption();
     }
 }
@@ -255,6 +261,8 @@ void TfrmPlayerMain::CloseContents()
 
 void TfrmPlayerMain::FreeContents()
 {
+    SaveBookmarks();
+    player::BookmarkList.clear();
     StopMediaTimers();
     while (player::ThumbnailsBusy)
         QThread::msleep(10);
