@@ -45,3 +45,4 @@ inline constexpr quint16 TicketFieldKey = 0x5C3A;
 inline constexpr quint16 TicketFieldC1 = 0x3B1D;
 inline constexpr quint16 TicketFieldC2 = 0x7E95;
 std::optional<QByteArray> UnscrambleTicketField(const QByteArray &hexText, quint16 key);
+
