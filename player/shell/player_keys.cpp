@@ -84,7 +84,7 @@ public:
             return false;
         const TKeyCommand c = ResolveKey(k->key(), k->modifiers(), k->text());
         if (c == TKeyCommand::Escape && full) {
-            const_cast<QWidget *>(w)->close();
+            frm_->frmFullScreen->close();
             return true;
         }
         return FullScreenCommand(c) && frm_->RunKeyCommand(c, k->modifiers());

@@ -140,7 +140,7 @@ void TfrmPlayerMain::DownVolume()
 
 void TfrmPlayerMain::ControlChanged()
 {
-    if (!jtVolume->isVisible() || !Volume)
+    if (jtVolume->isHidden() || !Volume)
         return;
     int level = -1;
     bool muted = false;

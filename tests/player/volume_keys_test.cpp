@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -295,6 +296,16 @@ TEST_F(PlayerKeys, KeysPlaySeekAndSetTheVolume)
     EXPECT_EQ(frm->jtVolume->Value(), 50);
     Type("m");
     EXPECT_TRUE(WaitFor([&] { return MutePicture(*frm) == "VOLUME_OFF"; }, 5000));
+
+    // F6, F7, F8 show the notes, bookmarks and recent-files pages.
+    auto *pages = new QTabWidget(frm.get());
+    pages->setObjectName(QStringLiteral("AdvPageControl1"));
+    for (const char *name : {"notes", "bookmarks", "recent"})
+        pages->addTab(new QWidget, QLatin1String(name));
+    for (const auto &[key, page] : {std::pair{"F8", 2}, {"F6", 0}, {"F7", 1}}) {
+        Type(key);
+        EXPECT_EQ(pages->currentIndex(), page) << key;
+    }
 
     // A step while playing plays on; s (lower case) stops.
     Type("space");
