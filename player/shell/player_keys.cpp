@@ -94,6 +94,16 @@ private:
     TfrmPlayerMain *frm_;
 };
 
+// The buttons of the main window that other parts of it may carry.
+bool ClickIfEnabled(QWidget *form, const char *name)
+{
+    auto *b = form->findChild<QAbstractButton *>(QLatin1String(name));
+    if (!b || !b->isEnabled())
+        return false;
+    b->click();
+    return true;
+}
+
 }  // namespace
 
 TKeyCommand ResolveKey(int key, Qt::KeyboardModifiers shift, const QString &text)
@@ -177,6 +187,12 @@ bool TfrmPlayerMain::RunKeyCommand(TKeyCommand command, Qt::KeyboardModifiers sh
             DownVolume();
         return true;
     case TKeyCommand::Close: close(); return true;
+    case TKeyCommand::Open: ClickIfEnabled(this, "btnOpen"); return true;
+    case TKeyCommand::Config: ClickIfEnabled(this, "btnConfig"); return true;
+    case TKeyCommand::Swap:
+        if (ClickIfEnabled(this, "btnSwap"))
+            repaint();
+        return true;
     case TKeyCommand::NotesPage: ShowListPage(0); return true;
     case TKeyCommand::BookmarksPage: ShowListPage(1); return true;
     case TKeyCommand::RecentFilesPage: ShowListPage(2); return true;

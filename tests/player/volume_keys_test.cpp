@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include "platform/media/media_player.h"
@@ -306,6 +307,19 @@ TEST_F(PlayerKeys, KeysPlaySeekAndSetTheVolume)
         Type(key);
         EXPECT_EQ(pages->currentIndex(), page) << key;
     }
+
+    // F2, F5 and c press the open, settings and swap buttons only while enabled.
+    std::map<QString, int> clicks;
+    for (const char *name : {"btnOpen", "btnConfig", "btnSwap"}) {
+        auto *b = new QToolButton(frm.get());
+        b->setObjectName(QLatin1String(name));
+        QObject::connect(b, &QAbstractButton::clicked, [&clicks, name] { ++clicks[QLatin1String(name)]; });
+    }
+    for (const char *key : {"F2", "F5", "c", "C"})
+        Type(key);
+    frm->findChild<QAbstractButton *>("btnSwap")->setEnabled(false);
+    Type("c");
+    EXPECT_EQ(clicks, (std::map<QString, int>{{"btnOpen", 1}, {"btnConfig", 1}, {"btnSwap", 2}}));
 
     // A step while playing plays on; s (lower case) stops.
     Type("space");
