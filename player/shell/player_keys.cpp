@@ -7,9 +7,11 @@
 #include <QKeyEvent>
 
 #include "platform/media/media_player.h"
+#include "platform/trace.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/full_screen.h"
 #include "player/shell/player_config.h"
+#include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
 #include "player/shell/vostrel_tracker.h"
 
@@ -75,6 +77,15 @@ public:
             return false;
         const QWidget *w = static_cast<QWidget *>(o)->window();
         auto *k = static_cast<QKeyEvent *>(e);
+        const bool used = Preview(w, k);
+        if (used)
+            frm_->TraceKeyState();
+        return used;
+    }
+
+private:
+    bool Preview(const QWidget *w, QKeyEvent *k)
+    {
         if (w == frm_)
             return frm_->FormKeyDown(k);
         const bool full = w == static_cast<QWidget *>(frm_->frmFullScreen);
@@ -90,7 +101,6 @@ public:
         return FullScreenCommand(c) && frm_->RunKeyCommand(c, k->modifiers());
     }
 
-private:
     TfrmPlayerMain *frm_;
 };
 
@@ -166,6 +176,20 @@ bool TfrmPlayerMain::FormKeyDown(QKeyEvent *e)
     if (!PlayerConfig.UseShortKey)
         return false;
     return RunKeyCommand(ResolveKey(e->key(), e->modifiers(), e->text()), e->modifiers());
+}
+
+void TfrmPlayerMain::TraceKeyState()
+{
+    if (!scrivo::TraceEnabled())
+        return;
+    const auto *pages = findChild<QWidget *>(QStringLiteral("AdvPageControl1"));
+    scrivo::Trace("keys",
+                  QStringLiteral("state=%1 seek=%2 volume=%3 page=%4 view=%5")
+                      .arg(MediaPlayer->PlayState())
+                      .arg(jtMediaTracker->Value(), 0, 'f', 2)
+                      .arg(jtVolume ? jtVolume->Value() : -1)
+                      .arg(pages ? pages->property("currentIndex").toInt() : -1)
+                      .arg(int(Host->Views.ViewMode)));
 }
 
 bool TfrmPlayerMain::RunKeyCommand(TKeyCommand command, Qt::KeyboardModifiers shift)

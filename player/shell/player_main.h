@@ -166,6 +166,8 @@ public:
     // The full-screen windows run their keys through RunKeyCommand too.
     bool FormKeyDown(QKeyEvent *e);
     bool RunKeyCommand(TKeyCommand command, Qt::KeyboardModifiers shift);
+    // Traces the play state, sliders, list page and view after a key command.
+    void TraceKeyState();
     // Left / Right: steps the contents by the jump time of the modifiers.
     void StepContents(bool forward, Qt::KeyboardModifiers shift);
     // Sets AdvPageControl1's page 0..2 when there is one.

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include "platform/form.h"
 #include "platform/media/media_player.h"
 #include "platform/volume.h"
 #include "player/modules/playback_state.h"
@@ -397,6 +398,69 @@ TEST_F(PlayerKeys, FullScreenNoteTakesTheKeysShowsTheBarAtItsBottomAndEscapeLeav
     Type("Escape");
     EXPECT_TRUE(WaitFor([&] { return !fs->isVisible(); }, 3000));
     EXPECT_EQ(frm->Host->Views.ViewMode, before);
+}
+
+// The program itself, started on a lesson: keys typed on the display reach
+// it, and its trace tells the play state and sliders after each command.
+TEST(PlayerProgramKeys, KeysTypedOnTheDisplayDriveTheRunningProgram)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs an X display";
+    if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()
+        || !scrivo::volume::Endpoint::Default(scrivo::volume::Direction::Render))
+        GTEST_SKIP() << "needs xdotool and the tests' sound server";
+    const QString home = testenv::isolateHome();
+    Pactl({"set-sink-volume", "@DEFAULT_SINK@", "50%"});
+    QDir().mkpath(home + "/Documents/Scrivo Player");
+    QFile ini(home + "/Documents/Scrivo Player/Config.ini");
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Config]\nUsePlayPos=0\nJumpTime=1\nCtrlJumpTime=2\nShiftJumpTime=3\nUseShortKey=1\n");
+    ini.close();
+    QTemporaryDir members;
+    const QString path = home + "/keys.vcn";
+    ASSERT_TRUE(fixtures::WriteFile(path.toStdString(), FiveSecondLesson(members.path())));
+
+    QProcess player;
+    player.setProcessEnvironment(testenv::ProgramEnvironment());
+    player.start(QStringLiteral(SCRIVO_BIN_DIR "/ScrivoPlayer"), {path});
+    ASSERT_TRUE(player.waitForStarted(10000));
+    QString trace;
+    auto lines = [&] {
+        trace += QString::fromUtf8(player.readAllStandardError());
+        return trace.split('\n', Qt::SkipEmptyParts).filter(QStringLiteral("keys: "));
+    };
+    ASSERT_TRUE(
+        WaitFor([&] { return (trace += QString::fromUtf8(player.readAllStandardError())).contains("LoadMediaFile"); }));
+    QProcess search;
+    search.start(QStringLiteral("xdotool"),
+                 {"search", "--sync", "--onlyvisible", "--pid", QString::number(player.processId())});
+    search.waitForFinished(10000);
+    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0);
+    ASSERT_FALSE(window.isEmpty());
+    QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", window});
+    WaitFor([] { return false; }, 1000);
+
+    // Each key, then the state its trace line shows (play state 2 paused).
+    struct TStep {
+        const char *Key;
+        const char *Shows;
+    };
+    for (const TStep &s :
+         {TStep{"space", ""}, TStep{"shift+Left", "state=2 seek=0.00 volume=50"}, TStep{"ctrl+Right", "seek=2.00"},
+          TStep{"Right", "seek=3.00"}, TStep{"shift+Right", "seek=3.00"}, TStep{"ctrl+KP_Left", "seek=1.00"},
+          TStep{"KP_Right", "seek=2.00"}, TStep{"Up", "volume=60"}, TStep{"KP_Down", "volume=50"}}) {
+        const qsizetype before = lines().size();
+        Type(s.Key);
+        ASSERT_TRUE(WaitFor([&] { return lines().size() > before; }, 5000)) << s.Key;
+        EXPECT_TRUE(lines().last().contains(QLatin1String(s.Shows))) << s.Key << ": " << lines().last().toStdString();
+        WaitFor([] { return false; }, 300);  // the pause of a step settles
+    }
+    EXPECT_EQ(SinkPercent(), 50);
+    Type("alt+F4");
+    EXPECT_TRUE(WaitFor([] { return !IsWindowVisible(FindWindow("TfrmPlayerMain", QString())); }, 10000));
+    if (player.state() != QProcess::NotRunning)
+        player.kill();
+    player.waitForFinished(5000);
 }
 
 }  // namespace
