@@ -6,11 +6,14 @@
 #include <pulse/introspect.h>
 #include <pulse/mainloop.h>
 #include <pulse/operation.h>
+#include <pulse/subscribe.h>
+#include <pulse/thread-mainloop.h>
 #include <pulse/volume.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <thread>
 
 namespace scrivo::volume {
 namespace {
@@ -205,6 +208,119 @@ bool Endpoint::SetMute(bool muted)
         ? pa_context_set_sink_mute_by_name(s.Context(), name.constData(), muted, OnSuccess, &ok)
         : pa_context_set_source_mute_by_name(s.Context(), name.constData(), muted, OnSuccess, &ok);
     return s.Wait(op) && ok;
+}
+
+struct ChangeWatch::State {
+    Direction direction = Direction::Render;
+    QByteArray device;
+    Callback onChange;
+    pa_threaded_mainloop *loop = nullptr;
+    pa_context *ctx = nullptr;
+    uint32_t index = PA_INVALID_INDEX;  // of the watched device, once known
+};
+
+namespace {
+
+template <typename Info>
+void OnWatchedInfo(pa_context *, const Info *i, int eol, void *userdata)
+{
+    auto *s = static_cast<ChangeWatch::State *>(userdata);
+    if (eol != 0 || !i || !pa_cvolume_valid(&i->volume))
+        return;
+    s->index = i->index;
+    const double v = double(pa_cvolume_max(&i->volume)) / double(PA_VOLUME_NORM);
+    s->onChange(static_cast<float>(std::clamp(v, 0.0, 1.0)), i->mute != 0);
+}
+
+void RequestWatchedInfo(ChangeWatch::State *s)
+{
+    pa_operation *op = s->direction == Direction::Render
+        ? pa_context_get_sink_info_by_name(s->ctx, s->device.constData(), OnWatchedInfo<pa_sink_info>, s)
+        : pa_context_get_source_info_by_name(s->ctx, s->device.constData(), OnWatchedInfo<pa_source_info>, s);
+    if (op)
+        pa_operation_unref(op);
+}
+
+void OnWatchEvent(pa_context *, pa_subscription_event_type_t t, uint32_t index, void *userdata)
+{
+    auto *s = static_cast<ChangeWatch::State *>(userdata);
+    if ((t & PA_SUBSCRIPTION_EVENT_TYPE_MASK) != PA_SUBSCRIPTION_EVENT_CHANGE)
+        return;
+    if (s->index == PA_INVALID_INDEX || index == s->index)
+        RequestWatchedInfo(s);
+}
+
+void OnWatchState(pa_context *c, void *userdata)
+{
+    auto *s = static_cast<ChangeWatch::State *>(userdata);
+    pa_threaded_mainloop_signal(s->loop, 0);
+    if (pa_context_get_state(c) != PA_CONTEXT_READY)
+        return;
+    pa_context_set_subscribe_callback(c, OnWatchEvent, s);
+    const auto mask = s->direction == Direction::Render ? PA_SUBSCRIPTION_MASK_SINK : PA_SUBSCRIPTION_MASK_SOURCE;
+    if (pa_operation *op = pa_context_subscribe(c, mask, nullptr, nullptr))
+        pa_operation_unref(op);
+    RequestWatchedInfo(s);  // learns the device's index
+}
+
+void StopWatch(ChangeWatch::State &s)
+{
+    if (s.loop)
+        pa_threaded_mainloop_stop(s.loop);
+    if (s.ctx) {
+        pa_context_set_state_callback(s.ctx, nullptr, nullptr);
+        pa_context_set_subscribe_callback(s.ctx, nullptr, nullptr);
+        pa_context_disconnect(s.ctx);
+        pa_context_unref(s.ctx);
+        s.ctx = nullptr;
+    }
+    if (s.loop)
+        pa_threaded_mainloop_free(s.loop);
+    s.loop = nullptr;
+}
+
+}  // namespace
+
+ChangeWatch::ChangeWatch(std::unique_ptr<State> s) : s_(std::move(s)) {}
+
+ChangeWatch::~ChangeWatch() { StopWatch(*s_); }
+
+std::unique_ptr<ChangeWatch> ChangeWatch::Start(const Endpoint &device, Callback onChange, int timeoutMs)
+{
+    auto s = std::make_unique<State>();
+    s->direction = device.GetDirection();
+    s->device = device.DeviceName().toUtf8();
+    s->onChange = std::move(onChange);
+    s->loop = pa_threaded_mainloop_new();
+    if (!s->loop)
+        return nullptr;
+    s->ctx = pa_context_new(pa_threaded_mainloop_get_api(s->loop), "Scrivo watch");
+    if (!s->ctx) {
+        StopWatch(*s);
+        return nullptr;
+    }
+    pa_context_set_state_callback(s->ctx, OnWatchState, s.get());
+    if (pa_context_connect(s->ctx, nullptr, PA_CONTEXT_NOAUTOSPAWN, nullptr) < 0
+        || pa_threaded_mainloop_start(s->loop) < 0) {
+        StopWatch(*s);
+        return nullptr;
+    }
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max(timeoutMs, 1));
+    pa_threaded_mainloop_lock(s->loop);
+    pa_context_state_t st = pa_context_get_state(s->ctx);
+    while (st != PA_CONTEXT_READY && PA_CONTEXT_IS_GOOD(st) && Clock::now() < deadline) {
+        pa_threaded_mainloop_unlock(s->loop);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pa_threaded_mainloop_lock(s->loop);
+        st = pa_context_get_state(s->ctx);
+    }
+    pa_threaded_mainloop_unlock(s->loop);
+    if (st != PA_CONTEXT_READY) {
+        Trace("volume", QStringLiteral("no change watch"));
+        StopWatch(*s);
+        return nullptr;
+    }
+    return std::unique_ptr<ChangeWatch>(new ChangeWatch(std::move(s)));
 }
 
 }  // namespace scrivo::volume

@@ -4,6 +4,7 @@
 // Every call talks to the server with its own connection and gives up after
 // the time-out, so a missing or stuck sound server never hangs the caller.
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace scrivo::volume {
@@ -38,6 +39,27 @@ private:
     Direction direction_;
     QString device_;
     int timeoutMs_;
+};
+
+// Watches one device of the server for changes of its volume or mute. The
+// callback runs on the watch's own thread with the new level (0.0 .. 1.0)
+// and mute state; it must not touch widgets. Destruction stops the thread
+// and waits for it.
+class ChangeWatch {
+public:
+    using Callback = std::function<void(float level, bool muted)>;
+    // Null when no server answers within timeoutMs.
+    static std::unique_ptr<ChangeWatch> Start(const Endpoint &device, Callback onChange,
+                                              int timeoutMs = DefaultTimeoutMs);
+    ~ChangeWatch();
+    ChangeWatch(const ChangeWatch &) = delete;
+    ChangeWatch &operator=(const ChangeWatch &) = delete;
+
+    struct State;
+
+private:
+    explicit ChangeWatch(std::unique_ptr<State> s);
+    std::unique_ptr<State> s_;
 };
 
 }  // namespace scrivo::volume

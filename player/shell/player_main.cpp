@@ -16,28 +16,16 @@
 #include "player/modules/playback_module.h"
 #include "player/shell/player_config.h"
 #include "player/shell/player_host.h"
+#include "player/shell/player_keys.h"
 #include "player/shell/player_messages.h"
 #include "player/shell/player_progress.h"
 #include "player/shell/player_texts.h"
 #include "player/shell/player_utils.h"
+#include "player/shell/volumn_control.h"
 
 TfrmPlayerMain *frmPlayerMain = nullptr;
 
 namespace {
-
-struct TMenuItem {
-    int Key;              // Menu text
-    const char *KeyName;  // shown right-aligned
-};
-
-// The main menu in its order; the items act once contents can be opened.
-// clang-format off
-constexpr TMenuItem MainMenuItems[] = {
-    {200, "F2"}, {201, ""}, {202, ""}, {203, "C"}, {204, "Enter"}, {205, ""}, {206, ""}, {207, ""},
-    {208, "F6"}, {209, "F7"}, {210, "F8"}, {211, "F5"}, {212, "Alt + F4"},
-};
-// clang-format on
-constexpr int ExitMenuKey = 212;
 
 constexpr int OpenContentsDelayMs = 500;
 
@@ -74,23 +62,10 @@ void TfrmPlayerMain::FormCreate()
     pnlMediaPlayer->setPalette(pal);
     player::AppDataDir = PlayerAppDataDir();
     CleanOldWorkFolders();
-    BuildMenu();
     CreateMediaPlayer();
     CreateListPages();
-}
-
-void TfrmPlayerMain::BuildMenu()
-{
-    pmMain = new QMenu(this);
-    for (const TMenuItem &item : MainMenuItems) {
-        // The character 8 of the caption puts the key name at the right edge.
-        QString caption = PlayerMenuCaption(item.Key, QString::fromLatin1(item.KeyName));
-        caption.replace(QChar(8), QLatin1Char('\t'));
-        QAction *a = pmMain->addAction(caption);
-        a->setEnabled(item.Key == ExitMenuKey);
-        if (item.Key == ExitMenuKey)
-            connect(a, &QAction::triggered, this, &QWidget::close);
-    }
+    CreateFullScreenForms();
+    BuildPopupMenu();
 }
 
 void TfrmPlayerMain::PlaceOnScreen()
@@ -113,6 +88,9 @@ void TfrmPlayerMain::FormShow()
         InitTempDir();
         PlaceOnScreen();
         pnlMediaPlayer->setGeometry(rect());
+        SetUpVolume();
+        InstallMainKeyFilter(this);
+        ApplyMainFormTexts();
         InstallFetchedUpdater();
     }
     if (QCoreApplication::arguments().size() > 1)
@@ -179,4 +157,8 @@ void TfrmPlayerMain::closeEvent(QCloseEvent *e)
     e->accept();
 }
 
-void TfrmPlayerMain::contextMenuEvent(QContextMenuEvent *e) { pmMain->popup(e->globalPos()); }
+void TfrmPlayerMain::contextMenuEvent(QContextMenuEvent *e)
+{
+    mnuPopupPopup();
+    mnuPopup->popup(e->globalPos());
+}

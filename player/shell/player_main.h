@@ -27,6 +27,11 @@ class QTreeWidget;
 class TVostrelTracker;
 class TfrmProgress;
 class TPlayerHost;
+class TSpeakerVolume;
+class QKeyEvent;
+class TfrmFullScreen;
+class TfrmToolFrontForm;
+enum class TKeyCommand;
 namespace player {
 class TPlaybackModule;
 }
@@ -83,7 +88,6 @@ public:
     QRect NormalBounds;
 
     QWidget *pnlMediaPlayer = nullptr;
-    QMenu *pmMain = nullptr;
     QTimer *tmpOpenContents = nullptr;
 
     // --- media control and playback clock (player_clock.cpp) ---
@@ -176,6 +180,46 @@ public:
     QLabel *lblBookmarkEdit = nullptr;
     // --- end bookmarks ---
 
+    // --- volume, mute and keys (player_volume.cpp, player_keys.cpp) ---
+    // Volume and mute of the speakers; a failing call disables the controls.
+    void SetUpVolume();
+    void ChangeMuteBtn();
+    void ShowMutePictures(bool muted);
+    void btnMuteClick();
+    void jtVolumeMouseUp();
+    void UpVolume();
+    void DownVolume();
+    void ControlChanged();
+    void VolumeFailed();
+    // The key commands while UseShortKey is on; true when the key was used.
+    // The full-screen windows run their keys through RunKeyCommand too.
+    bool FormKeyDown(QKeyEvent *e);
+    bool RunKeyCommand(TKeyCommand command, Qt::KeyboardModifiers shift);
+    // Traces the play state, sliders, list page and view after a key command.
+    void TraceKeyState();
+    // Left / Right: steps the contents by the jump time of the modifiers.
+    void StepContents(bool forward, Qt::KeyboardModifiers shift);
+    // Sets AdvPageControl1's page 0..2 when there is one.
+    void ShowListPage(int page);
+    // The pop-up menu (right mouse button) and the interface texts
+    // (player_menu.cpp).
+    void BuildPopupMenu();
+    void mnuPopupPopup();
+    void mnuMuteClick();
+    void ApplyMainFormTexts();
+    QMenu *mnuPopup = nullptr;
+    QAction *mnuMute = nullptr;
+    // The full-screen note window and the floating bar (full_screen.cpp).
+    void CreateFullScreenForms();
+    void btnEntireNoteClick();
+    TfrmFullScreen *frmFullScreen = nullptr;
+    TfrmToolFrontForm *frmToolFrontForm = nullptr;
+    QAbstractButton *btnEntireNote = nullptr;
+    std::unique_ptr<TSpeakerVolume> Volume;
+    TVostrelTracker *jtVolume = nullptr;
+    QAbstractButton *btnMute = nullptr;
+    // --- end volume, mute and keys ---
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -185,7 +229,6 @@ private:
     void WMCopyData(TMessage &m);
     void WMOpenPendingFile(TMessage &m);
     void tmpOpenContentsTimer();
-    void BuildMenu();
     void PlaceOnScreen();
     bool ExtractWithProgress(const QString &Path, QString &error);
 };

@@ -8,8 +8,10 @@
 
 #include "foundation/sysutils.h"  // EVolumeError
 #include "platform/alsa_mixer.h"
+#include "platform/media/media_devices.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
+#include "platform/volume.h"
 
 int MixerRawToPercent(long raw, long maximum)
 {
@@ -103,4 +105,74 @@ void TVolumnControl::SetMasterMuteValue(int, bool Value)
     if (code != 0)
         throw EVolumeError(
             QStringLiteral("SetMasterMuteValue failure, multimedia system error #%1").arg(code).toStdString());
+}
+
+namespace {
+int SystemCaptureDevices() { return int(scrivo::media::ListDevices(scrivo::media::TDeviceKind::AudioSource).size()); }
+}  // namespace
+
+int (*CountAudioCaptureDevices)() = SystemCaptureDevices;
+
+TSpeakerVolume::TSpeakerVolume(HWND window)
+    : endpoint_(scrivo::volume::Endpoint::Default(scrivo::volume::Direction::Render))
+{
+    if (!endpoint_) {
+        mixer_ = std::make_unique<TVolumnControl>(window);
+        return;
+    }
+    // Runs on the server's thread: it only posts.
+    watch_ = scrivo::volume::ChangeWatch::Start(*endpoint_, [window](float level, bool muted) {
+        PostMessage(window, muted ? WM_VOLUME_MUTED : WM_VOLUME_UNMUTED,
+                    WPARAM(scrivo::RoundHalfEven(double(level) * 100.0)), 1);
+    });
+}
+
+TSpeakerVolume::~TSpeakerVolume() = default;
+
+bool TSpeakerVolume::GetLevel(int &percent)
+{
+    percent = -1;
+    if (mixer_)
+        return mixer_->GetMasterVolumeValue(percent);
+    float level = 0;
+    if (!endpoint_->GetMasterLevel(level))
+        return false;
+    percent = scrivo::RoundHalfEven(double(level) * 100.0);
+    return true;
+}
+
+bool TSpeakerVolume::SetLevel(int percent)
+{
+    const int p = std::clamp(percent, 0, 100);
+    if (!mixer_)
+        return endpoint_->SetMasterLevel(float(p) / 100.0f);
+    int now = 0;
+    if (!mixer_->GetMasterVolumeValue(now))
+        return false;
+    mixer_->SetMasterVolumeValue(p);
+    return true;
+}
+
+bool TSpeakerVolume::GetMute(bool &muted)
+{
+    if (!mixer_)
+        return endpoint_->GetMute(muted);
+    int now = 0;
+    if (!mixer_->GetMasterVolumeValue(now))
+        return false;
+    muted = mixer_->GetMasterMuteValue(0);
+    return true;
+}
+
+bool TSpeakerVolume::SetMute(bool muted)
+{
+    if (!mixer_)
+        return endpoint_->SetMute(muted);
+    try {
+        mixer_->SetMasterMuteValue(0, muted);
+        return true;
+    } catch (const EVolumeError &e) {
+        scrivo::Trace("mixer", QString::fromStdString(e.what()));
+        return false;
+    }
 }

@@ -17,8 +17,16 @@ class QSocketNotifier;
 namespace scrivo::mixer {
 class TAlsaMixer;
 }
+namespace scrivo::volume {
+class Endpoint;
+class ChangeWatch;
+}
 
 constexpr UINT MM_MIXM_CONTROL_CHANGE = 0x3D1;
+// The speakers' state changed: wParam the level in percent, lParam 1 when
+// the level is meant (0: only the mute pictures).
+constexpr UINT WM_VOLUME_MUTED = 0x046A;
+constexpr UINT WM_VOLUME_UNMUTED = 0x046B;
 
 // Raw value to percent: Nearest(raw / maximum * 100), halves to even; -1
 // for a maximum of 0 or less.
@@ -59,3 +67,31 @@ private:
     HWND window_ = 0;
     bool found_ = false;
 };
+
+// The speakers' volume and mute of the whole system, shared by the main
+// window and the floating bar: the sound server's default output, or the
+// sound card's mixer when no server answers. Server changes are posted to
+// the window as WM_VOLUME_MUTED / WM_VOLUME_UNMUTED (level, 1) from the
+// server's thread; mixer changes as MM_MIXM_CONTROL_CHANGE. Calls return
+// false instead of throwing. Main thread only.
+class TSpeakerVolume {
+public:
+    explicit TSpeakerVolume(HWND window);
+    ~TSpeakerVolume();
+    TSpeakerVolume(const TSpeakerVolume &) = delete;
+    TSpeakerVolume &operator=(const TSpeakerVolume &) = delete;
+
+    bool IsMixer() const { return mixer_ != nullptr; }
+    bool GetLevel(int &percent);  // -1 on failure
+    bool SetLevel(int percent);   // clamped to 0..100
+    bool GetMute(bool &muted);
+    bool SetMute(bool muted);
+
+private:
+    std::shared_ptr<scrivo::volume::Endpoint> endpoint_;
+    std::unique_ptr<scrivo::volume::ChangeWatch> watch_;
+    std::unique_ptr<TVolumnControl> mixer_;
+};
+
+// Number of audio capture devices; tests may replace it.
+extern int (*CountAudioCaptureDevices)();
