@@ -299,12 +299,11 @@ TEST_F(PlayerKeys, KeysPlaySeekAndSetTheVolume)
     Type("m");
     EXPECT_TRUE(WaitFor([&] { return MutePicture(*frm) == "VOLUME_OFF"; }, 5000));
 
-    // F6, F7, F8 show the notes, bookmarks and recent-files pages.
-    auto *pages = new QTabWidget(frm.get());
-    pages->setObjectName(QStringLiteral("AdvPageControl1"));
-    for (const char *name : {"notes", "bookmarks", "recent"})
-        pages->addTab(new QWidget, QLatin1String(name));
-    for (const auto &[key, page] : {std::pair{"F8", 2}, {"F6", 0}, {"F7", 1}}) {
+    // F6, F7 show the notes and bookmarks pages; F8 (recent files, no page
+    // yet) leaves the page as it is.
+    QTabWidget *pages = frm->AdvPageControl1;
+    ASSERT_NE(pages, nullptr);
+    for (const auto &[key, page] : {std::pair{"F7", 1}, {"F8", 1}, {"F6", 0}}) {
         Type(key);
         EXPECT_EQ(pages->currentIndex(), page) << key;
     }
