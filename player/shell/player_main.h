@@ -23,6 +23,7 @@ class QMenu;
 class QTimer;
 class TVostrelTracker;
 class TfrmProgress;
+class TNoteListView;
 class TPlayerHost;
 namespace player {
 class TPlaybackModule;
@@ -58,6 +59,8 @@ public:
     void CloseContents();
     void FreeContents();
     void UpdateCaption();
+    // The note list filled afresh for the loaded module (4.3 only so far).
+    void StartNoteThumbnails();
     // The loaders call it: the media of the open contents to the media player.
     void LoadMediaFile();
     // A message box that does not block (object name "PlayerMessageBox").
@@ -72,6 +75,7 @@ public:
     std::unique_ptr<TPlayerHost> Host;                // what the modules call
     scrivo::media::TMediaPlayer *MediaPlayer = nullptr;
     TfrmProgress *frmProgress = nullptr;  // made at start, shown for downloads
+    TNoteListView *NoteList = nullptr;    // lvNotes and its thumbnails
     TDownloadLimits DownloadLimits;
 
     bool FirstShow = true;
