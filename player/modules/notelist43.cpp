@@ -2,7 +2,6 @@
 #include "player/modules/notelist43.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QSaveFile>
@@ -58,14 +57,6 @@ bool SaveJpeg(const QImage &img, const QString &path)
 }
 
 }  // namespace
-
-QStringList UsableCacheNotes(const QStringList &lines, const QString &cacheDir)
-{
-    for (const QString &name : lines)
-        if (!scrivo::paths::IsPlainName(name) || !QFileInfo(cacheDir + name).isFile())
-            return {};
-    return lines;
-}
 
 // What the worker reads: copies made on the main thread, so that playback
 // and a release of the module never race with it.

@@ -22,10 +22,6 @@
 
 namespace player {
 
-// CacheNotes.inx lines as thumbnails: every line a plain name of a file in
-// cacheDir, else none at all (the thumbnails are then drawn afresh).
-QStringList UsableCacheNotes(const QStringList &lines, const QString &cacheDir);
-
 class TDrawNoteList final : public QThread {
 public:
     // Copies the lists it draws from m, NotesList, WorkDir and CacheDir (main

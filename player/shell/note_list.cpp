@@ -11,6 +11,7 @@
 
 #include "platform/paths.h"
 #include "platform/rounding.h"
+#include "player/modules/cache_notes43.h"
 #include "player/modules/notelist43.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/player_texts.h"

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <memory>
 
+#include "player/modules/cache_notes43.h"
 #include "player/modules/notelist43.h"
 #include "player/shell/note_list.h"
 #include "tests/player_modules/module43_fixture.h"
@@ -259,6 +260,50 @@ TEST(NoteThumbnails43, StoppingInTheMiddleJoinsTheWorkerAndDropsWhatItHadNotHand
         QCoreApplication::processEvents();
         EXPECT_EQ(added, 0);
         EXPECT_TRUE(player::CacheNotesList.isEmpty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(CacheNotesReader43, OnlyAListWhoseEveryLineNamesAnImageInTheCacheIsUsed)
+{
+    QTemporaryDir dir;
+    const QString cache = dir.path() + "/cache/";
+    ASSERT_TRUE(QDir().mkpath(cache + "Dir.jpg"));
+    for (const char *name : {"NoteA.jpg", "NoteB.jpg"}) {
+        QFile f(cache + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        QStringList usable;
+    };
+    const Case cases[] = {
+        {"both, CR LF", "NoteA.jpg\r\nNoteB.jpg\r\n", {"NoteA.jpg", "NoteB.jpg"}},
+        {"BOM and LF", "\xEF\xBB\xBFNoteB.jpg\n", {"NoteB.jpg"}},
+        {"empty file", "", {}},
+        {"one missing", "NoteA.jpg\r\nNoteC.jpg\r\n", {}},
+        {"parent folder", "NoteA.jpg\r\n../cache/NoteB.jpg\r\n", {}},
+        {"absolute path", QByteArray(cache.toUtf8() + "NoteA.jpg"), {}},
+        {"empty line between", "NoteA.jpg\r\n\r\nNoteB.jpg\r\n", {}},
+        {"a folder", "Dir.jpg\r\n", {}},
+        {"NUL inside", QByteArray("NoteA.jpg\0x\r\n", 13), {}},
+        {"trailing blank", "NoteA.jpg \r\n", {}},
+        {"too big", QByteArray(int(player::kMaxTextMember) + 1, 'a'), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.path() + "/CacheNotes.inx";
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.bytes);
+        f.close();
+        QStringList lines;
+        player::LoadTextLines43(path, lines);
+        EXPECT_EQ(player::UsableCacheNotes(lines, cache), c.usable);
     }
 }
 
