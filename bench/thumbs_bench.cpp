@@ -21,36 +21,13 @@
 #include "player/modules/notelist43.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/note_list.h"
+#include "tests/fixtures/quiet_host.h"
 
 namespace {
 
 constexpr int kNotes = 60;
 constexpr int kEvents = 20000;
 constexpr int kPageW = 1024, kPageH = 768;
-
-struct TNullHost final : player::TPlaybackHost {
-    void ResizeMemBmp(int, int, uint32_t) override {}
-    void CreateSmoothObject() override {}
-    void ResizeCanvasBmp(bool) override {}
-    void RefreshRect(const QRect &) override {}
-    void InvalidateDrawingRect() override {}
-    void DrawLogo(QImage &) override {}
-    int CurrNote() const override { return 0; }
-    void SetCurrNote(int) override {}
-    void SetNoteIndex() override {}
-    void FocusNotes() override {}
-    void GetNoteTime(int, QString &) override {}
-    void LoadMediaFile() override {}
-    void LoadBookmark() override {}
-    void btnStopClick() override {}
-    double MediaPosition() const override { return 0; }
-    void SetTrackerValue(double) override {}
-    void ShowMainWindow() override {}
-    void ProcessMessages() override {}
-    QString MediaPosToTimeStr(double) const override { return {}; }
-    bool SaveBitmap32ToJpeg(const QImage &, const QString &) override { return false; }
-    void ClearNoteCache() override {}
-};
 
 void MakeLesson(player::TModule43 &m, const QString &workDir)
 {
@@ -104,7 +81,7 @@ void BM_LessonThumbnails(benchmark::State &state)
     QTemporaryDir work, cache;
     player::WorkDir = work.path() + "/";
     player::CacheDir = cache.path() + "/";
-    TNullHost host;
+    TQuietHost host;
     player::TModule43 m(host);
     MakeLesson(m, player::WorkDir);
     QWidget parent;
