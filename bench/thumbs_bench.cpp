@@ -57,7 +57,7 @@ void MakeLesson(player::TModule43 &m, const QString &workDir)
         const int x0 = x(rng), y0 = y(rng), w = len(rng), h = len(rng);
         ED.osP = ED.msP = {x0, y0};
         ED.oeP = ED.meP = {x0 + w, y0 + h};
-        ED.OriginRF = ED.BoundRF = {x0, y0, w, h};
+        ED.OriginRF = ED.BoundRF = {x0, y0, uint16_t(w), uint16_t(h)};
         ED.PenColor = uint32_t(rng()) & 0xFFFFFF;
         ED.PenWidth = 4;
         ED.Transparent = 255;
