@@ -56,6 +56,10 @@ void DrawEventWhole43(TModule43 &m, QImage &bitmap, const TEventMaster &EM, bool
 // area erasers cut away.
 void RenderModified43(TModule43 &m, QImage &bitmap, TEventKind kind, const TEventDetail &ED, const TModifyEvent &ME,
                       const TEventMaster &EM);
+// The same onto bitmap alone (BaseBmp and CopyBmp untouched): with a module
+// of its own, safe on a worker thread.
+void RenderModifiedOnto43(const TModule43 &m, QImage &bitmap, TEventKind kind, const TEventDetail &ED,
+                          const TModifyEvent &ME, const TEventMaster &EM);
 
 // --- helpers ---
 

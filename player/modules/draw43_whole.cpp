@@ -310,6 +310,14 @@ void DrawEventWhole43(TModule43 &m, QImage &bitmap, const TEventMaster &EM, bool
 void RenderModified43(TModule43 &m, QImage &bitmap, TEventKind kind, const TEventDetail &ED, const TModifyEvent &ME,
                       const TEventMaster &EM)
 {
+    RenderModifiedOnto43(m, bitmap, kind, ED, ME, EM);
+    if (kind == ekImage && !bitmap.isNull())
+        RefreshSources(bitmap);
+}
+
+void RenderModifiedOnto43(const TModule43 &m, QImage &bitmap, TEventKind kind, const TEventDetail &ED,
+                          const TModifyEvent &ME, const TEventMaster &EM)
+{
     const int touch = EM.TouchIndex;
     if (bitmap.isNull() || touch < 0 || touch >= ReplayedTouches43)
         return;
@@ -356,8 +364,6 @@ void RenderModified43(TModule43 &m, QImage &bitmap, TEventKind kind, const TEven
         back.drawImage(box.topLeft(), temp);
         back.end();
     }
-    if (kind == ekImage)
-        RefreshSources(bitmap);
 }
 
 }  // namespace player

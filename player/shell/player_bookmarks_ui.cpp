@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/modify_bookmark.h"
+#include "player/shell/note_list.h"
 #include "player/shell/player_bookmarks.h"
 #include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
@@ -95,29 +97,22 @@ void TfrmPlayerMain::CreateListPages()
     AdvPageControl1 = new QTabWidget(this);
     AdvPageControl1->setObjectName(QStringLiteral("AdvPageControl1"));
     AdvPageControl1->setGeometry(0, 0, 240, 480);
-    const QStringList views3[2] = {
-        {PlayerText("Note", 1101), PlayerText("Note", 1102), PlayerText("Note", 1103)},
-        {PlayerText("Bookmark", 404), PlayerText("Bookmark", 405), PlayerText("Bookmark", 406)}};
+    const QStringList bookmarkViews = {PlayerText("Bookmark", 404), PlayerText("Bookmark", 405),
+                                       PlayerText("Bookmark", 406)};
 
+    // The note list and its style box, made by the note-list view.
     auto *notes = new QWidget;
     auto *nl = new QVBoxLayout(notes);
-    cbNotesListView = new QComboBox(notes);
-    cbNotesListView->setObjectName(QStringLiteral("cbNotesListView"));
-    cbNotesListView->addItems(views3[0]);
-    lvNotes = new QTreeWidget(notes);
-    lvNotes->setObjectName(QStringLiteral("lvNotes"));
-    lvNotes->setRootIsDecorated(false);
-    lvNotes->setHeaderLabels({PlayerText("Note", 1104), PlayerText("Note", 1105)});
-    lvNotes->installEventFilter(filter);
-    nl->addWidget(cbNotesListView);
-    nl->addWidget(lvNotes);
+    NoteList->lvNotes->installEventFilter(filter);
+    nl->addWidget(NoteList->cbNotesListView);
+    nl->addWidget(NoteList->lvNotes);
     AdvPageControl1->addTab(notes, PlayerText("TabControl", 800) + QStringLiteral("  "));
 
     auto *marks = new QWidget;
     auto *bl = new QVBoxLayout(marks);
     cbBookmarkView = new QComboBox(marks);
     cbBookmarkView->setObjectName(QStringLiteral("cbBookmarkView"));
-    cbBookmarkView->addItems(views3[1]);
+    cbBookmarkView->addItems(bookmarkViews);
     lvBookmark = new QTreeWidget(marks);
     lvBookmark->setObjectName(QStringLiteral("lvBookmark"));
     lvBookmark->setRootIsDecorated(false);
@@ -132,9 +127,8 @@ void TfrmPlayerMain::CreateListPages()
     bl->addWidget(lblBookmarkEdit);
     AdvPageControl1->addTab(marks, PlayerText("TabControl", 801) + QStringLiteral("  "));
 
-    connect(lvNotes, &QTreeWidget::itemDoubleClicked, this, [this] { lvNotesDblClick(); });
+    connect(NoteList->lvNotes, &QListWidget::itemDoubleClicked, this, [this] { lvNotesDblClick(); });
     connect(lvBookmark, &QTreeWidget::itemDoubleClicked, this, [this] { lvBookmarkDblClick(); });
-    connect(cbNotesListView, &QComboBox::currentIndexChanged, this, [this] { StartNoteThumbnails(); });
     connect(cbBookmarkView, &QComboBox::currentIndexChanged, this, [this] { FillBookmarkList(); });
     // Labels act on a click.
     class TClick : public QObject {
@@ -155,29 +149,17 @@ void TfrmPlayerMain::CreateListPages()
     FillBookmarkList();
 }
 
-void TfrmPlayerMain::StartNoteThumbnails()
-{
-    if (!lvNotes)
-        return;
-    lvNotes->clear();
-    for (int i = 0; i < NotesList.size(); ++i) {
-        QString time;
-        if (Module)
-            Module->GetNoteTime(i + 1, time);
-        auto *item = new QTreeWidgetItem(lvNotes);
-        item->setText(0, QStringLiteral("%1 / %2").arg(i + 1).arg(NotesList.size()));
-        item->setText(1, time);
-    }
-}
-
 void TfrmPlayerMain::lvNotesDblClick()
 {
-    QTreeWidgetItem *item = lvNotes->currentItem();
+    const QListWidgetItem *item = NoteList->lvNotes->currentItem();
     if (!item || !item->isSelected())
         return;
-    const int index = lvNotes->indexOfTopLevelItem(item);
+    const int index = NoteList->lvNotes->row(item);
     const int state = MediaPlayer->PlayState();
-    if (!item->text(1).startsWith(QLatin1String("--:--"))) {
+    QString time;
+    if (Module)
+        Module->GetNoteTime(index + 1, time);
+    if (!time.startsWith(QLatin1String("--:--"))) {
         ClearNoteCache();
         JumpedFromNoteList = true;
         double pos = Module ? Module->GetNotePos(index) : -1;
@@ -204,30 +186,25 @@ void TfrmPlayerMain::lvNotesDblClick()
 
 void TfrmPlayerMain::btnPrevClick()
 {
-    const int cur = lvNotes->indexOfTopLevelItem(lvNotes->currentItem());
+    QListWidget *list = NoteList->lvNotes;
+    const int cur = list->currentRow();
     if (cur > 0) {
-        lvNotes->setCurrentItem(lvNotes->topLevelItem(cur - 1));
+        list->setCurrentRow(cur - 1);
         lvNotesDblClick();
     }
 }
 
 void TfrmPlayerMain::btnNextClick()
 {
-    const int cur = lvNotes->indexOfTopLevelItem(lvNotes->currentItem());
-    if (cur + 1 < lvNotes->topLevelItemCount()) {
-        lvNotes->setCurrentItem(lvNotes->topLevelItem(cur + 1));
+    QListWidget *list = NoteList->lvNotes;
+    const int cur = list->currentRow();
+    if (cur + 1 < list->count()) {
+        list->setCurrentRow(cur + 1);
         lvNotesDblClick();
     }
 }
 
 namespace {
-
-QSize FitThumbnail(int listWidth)
-{
-    const int W = std::max(1, std::abs(scrivo::RoundHalfEven(listWidth * 281.0 / 325.0) - 30));
-    const int H = std::max(1, std::abs(scrivo::RoundHalfEven(W * 210.0 / 281.0)));
-    return {W, H};
-}
 
 QString NoteOfNotes(const TBookmark &b)
 {
@@ -259,7 +236,7 @@ void TfrmPlayerMain::lblBookmarkAddClick()
         return;
     const int view = cbBookmarkView->currentIndex();
     if (view == lvFit) {
-        const QSize s = FitThumbnail(lvBookmark->width());
+        const QSize s = TNoteListView::ThumbnailSize(0, lvBookmark->width());
         AddBookmarkWithThumbnail(s.width(), s.height());
     } else if (view == lvSmall) {
         AddBookmarkWithThumbnail(160, 120);
@@ -295,7 +272,7 @@ void TfrmPlayerMain::FillBookmarkList()
     } else {
         lvBookmark->setColumnCount(1);
         lvBookmark->setHeaderHidden(true);
-        lvBookmark->setIconSize(view == lvFit ? FitThumbnail(lvBookmark->width()) : QSize(160, 120));
+        lvBookmark->setIconSize(view == lvFit ? TNoteListView::ThumbnailSize(0, lvBookmark->width()) : QSize(160, 120));
     }
     for (size_t i = 0; i < BookmarkList.size(); ++i)
         AddBookmarkRow(lvBookmark, i, view);

@@ -16,6 +16,7 @@
 #include "player/modules/playback_module.h"
 #include "player/shell/player_config.h"
 #include "player/shell/player_host.h"
+#include "player/shell/note_list.h"
 #include "player/shell/player_keys.h"
 #include "player/shell/player_messages.h"
 #include "player/shell/player_progress.h"
@@ -42,6 +43,13 @@ TfrmPlayerMain::TfrmPlayerMain(QWidget *parent) : TForm(QStringLiteral("TfrmPlay
     Host = std::make_unique<TPlayerHost>(*this);
     MediaPlayer = new scrivo::media::TMediaPlayer(this);
     frmProgress = new TfrmProgress(this);
+    NoteList = new TNoteListView(this);
+    NoteList->GetNoteTime = [this](int NoteIndex, QString &Text) {
+        if (Module)
+            Module->GetNoteTime(NoteIndex, Text);
+    };
+    NoteList->SetNoteIndex = [this] { Host->SetNoteIndex(); };
+    NoteList->OnStyleChanged = [this] { StartNoteThumbnails(); };
     OnMessage(WM_COPYDATA, [this](TMessage &m) { WMCopyData(m); });
     OnMessage(WM_OPEN_PENDING_FILE, [this](TMessage &m) { WMOpenPendingFile(m); });
     FormCreate();

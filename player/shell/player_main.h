@@ -26,6 +26,7 @@ class QTimer;
 class QTreeWidget;
 class TVostrelTracker;
 class TfrmProgress;
+class TNoteListView;
 class TPlayerHost;
 class TSpeakerVolume;
 class QKeyEvent;
@@ -66,6 +67,8 @@ public:
     void CloseContents();
     void FreeContents();
     void UpdateCaption();
+    // The note list filled afresh for the loaded module (4.3 only so far).
+    void StartNoteThumbnails();
     // The loaders call it: the media of the open contents to the media player.
     void LoadMediaFile();
     // A message box that does not block (object name "PlayerMessageBox").
@@ -80,6 +83,7 @@ public:
     std::unique_ptr<TPlayerHost> Host;                // what the modules call
     scrivo::media::TMediaPlayer *MediaPlayer = nullptr;
     TfrmProgress *frmProgress = nullptr;  // made at start, shown for downloads
+    TNoteListView *NoteList = nullptr;    // lvNotes and its thumbnails
     TDownloadLimits DownloadLimits;
 
     bool FirstShow = true;
@@ -161,8 +165,6 @@ public:
     QString BookmarkArchive;  // the contents file the bookmarks belong to
     // The note list and the bookmark page (player_bookmarks_ui.cpp).
     void CreateListPages();
-    // Refills lvNotes: one row per note with its recorded time.
-    void StartNoteThumbnails();
     void lvNotesDblClick();
     void btnPrevClick();
     void btnNextClick();
@@ -172,9 +174,7 @@ public:
     void lblBookmarkEditClick();
     void lvBookmarkDblClick();
     QTabWidget *AdvPageControl1 = nullptr;
-    QComboBox *cbNotesListView = nullptr;
     QComboBox *cbBookmarkView = nullptr;
-    QTreeWidget *lvNotes = nullptr;
     QTreeWidget *lvBookmark = nullptr;
     QLabel *lblBookmarkAdd = nullptr;
     QLabel *lblBookmarkEdit = nullptr;

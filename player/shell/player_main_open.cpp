@@ -18,9 +18,11 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "platform/zip_archive.h"
+#include "player/modules/module43.h"
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/contents_version.h"
+#include "player/shell/note_list.h"
 #include "player/shell/player_bookmarks.h"
 #include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
@@ -75,7 +77,6 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
         }
         ContentsPath = fileName;
         BookmarkArchive = fileName;
-        StartNoteThumbnails();
         FillBookmarkList();
         UpdateCaption();
     } else if (ext == QLatin1String("VCX")) {
@@ -92,7 +93,6 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
             return;
         }
         ContentsPath = fileName;
-        StartNoteThumbnails();
         FillBookmarkList();
         UpdateCaption();
     }
@@ -243,7 +243,14 @@ bool TfrmPlayerMain::ExtractAndLoadContents(const QString &Path, uint8_t version
         FreeContents();
         return false;
     }
+    StartNoteThumbnails();
     return true;
+}
+
+void TfrmPlayerMain::StartNoteThumbnails()
+{
+    if (const auto *m43 = dynamic_cast<const player::TModule43 *>(Module.get()))
+        NoteList->StartNoteThumbnails(*m43);
 }
 
 void TfrmPlayerMain::CloseContents()
@@ -264,8 +271,7 @@ void TfrmPlayerMain::FreeContents()
     SaveBookmarks();
     player::BookmarkList.clear();
     StopMediaTimers();
-    while (player::ThumbnailsBusy)
-        QThread::msleep(10);
+    NoteList->Clear();  // the thumbnail thread ends before the lists go
     if (Module)
         Module->Release();
     if (StepDepth > 0 && Module)

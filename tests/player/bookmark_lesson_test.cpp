@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QProcess>
 #include <QTabWidget>
@@ -20,6 +21,7 @@
 #include "platform/media/media_player.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/modify_bookmark.h"
+#include "player/shell/note_list.h"
 #include "player/shell/player_bookmarks.h"
 #include "player/shell/player_config.h"
 #include "player/shell/player_main.h"
@@ -157,15 +159,18 @@ protected:
         frm->MediaPlayer->Pause();
         ASSERT_TRUE(WaitFor([&] { return frm->MediaPlayer->PlayState() == wmppsPaused; }));
     }
-    void DoubleClick(QTreeWidget *list, int row)
+    // Clicks the row, then double-clicks it, with the mouse.
+    template <class List, class Item>
+    void DoubleClickItem(List *list, Item *it)
     {
-        QTreeWidgetItem *it = list->topLevelItem(row);
         ASSERT_NE(it, nullptr);
         list->scrollToItem(it);
         const QPoint at = list->visualItemRect(it).center();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
+    void DoubleClick(QTreeWidget *list, int row) { DoubleClickItem(list, list->topLevelItem(row)); }
+    void DoubleClick(QListWidget *list, int row) { DoubleClickItem(list, list->item(row)); }
     QString home, path;
     std::unique_ptr<TfrmPlayerMain> frm;
 };
@@ -177,18 +182,19 @@ TEST_F(BookmarkLesson, NoteAndBookmarkJumpsShowTheStrokesDueThen)
     EXPECT_EQ(player::BookmarkList[0].Name, "At three and a half");
     EXPECT_EQ(player::BookmarkList[1].MediaPos, 0.5);
 
-    ASSERT_EQ(frm->lvNotes->topLevelItemCount(), 2);
-    EXPECT_EQ(frm->lvNotes->topLevelItem(0)->text(1), "--:--");
-    EXPECT_EQ(frm->lvNotes->topLevelItem(1)->text(1), "0:00:02");
+    QListWidget *notes = frm->NoteList->lvNotes;
+    ASSERT_TRUE(WaitFor([&] { return notes->count() == 2; }, 10000));
+    EXPECT_TRUE(notes->item(0)->text().startsWith("--:--"));
+    EXPECT_TRUE(notes->item(1)->text().startsWith("0:00:02"));
 
     frm->AdvPageControl1->setCurrentIndex(0);
-    DoubleClick(frm->lvNotes, 1);
+    DoubleClick(notes, 1);
     EXPECT_NEAR(frm->MediaPlayer->CurrentPosition(), 2.0, 0.05);
     EXPECT_EQ(StrokesShown(), (std::vector<bool>{false, false, false}));
     EXPECT_TRUE(player::NoteBmp.size() == QSize(400, 300));
 
     // A note shown only before the recording: a message while paused, no jump.
-    DoubleClick(frm->lvNotes, 0);
+    DoubleClick(notes, 0);
     QApplication::processEvents();
     auto *box = frm->findChild<QMessageBox *>(QStringLiteral("PlayerMessageBox"));
     ASSERT_NE(box, nullptr);
@@ -206,7 +212,7 @@ TEST_F(BookmarkLesson, NoteAndBookmarkJumpsShowTheStrokesDueThen)
     EXPECT_EQ(frm->MediaPlayer->PlayState(), wmppsPaused);
 
     // Next from the first note goes to the second one's start; previous from the first does nothing.
-    frm->lvNotes->setCurrentItem(frm->lvNotes->topLevelItem(0));
+    notes->setCurrentRow(0);
     frm->btnPrevClick();
     EXPECT_NEAR(frm->MediaPlayer->CurrentPosition(), 3.5, 0.05);
     frm->btnNextClick();

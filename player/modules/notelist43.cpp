@@ -1,0 +1,204 @@
+// The 4.3 note-thumbnail thread (see notelist43.h).
+#include "player/modules/notelist43.h"
+
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QSaveFile>
+
+#include <exception>
+
+#include "platform/paths.h"
+#include "platform/trace.h"
+#include "player/modules/draw43.h"
+#include "player/modules/load43.h"
+#include "player/modules/playback_state.h"
+
+namespace player {
+
+namespace {
+
+constexpr int kThumbJpegQuality = 90;
+
+// The worker's own module never calls its host: every service is a no-op.
+struct TNoHost final : TPlaybackHost {
+    void ResizeMemBmp(int, int, uint32_t) override {}
+    void CreateSmoothObject() override {}
+    void ResizeCanvasBmp(bool) override {}
+    void RefreshRect(const QRect &) override {}
+    void InvalidateDrawingRect() override {}
+    void DrawLogo(QImage &) override {}
+    int CurrNote() const override { return 0; }
+    void SetCurrNote(int) override {}
+    void SetNoteIndex() override {}
+    void FocusNotes() override {}
+    void GetNoteTime(int, QString &) override {}
+    void LoadMediaFile() override {}
+    void LoadBookmark() override {}
+    void btnStopClick() override {}
+    double MediaPosition() const override { return 0; }
+    void SetTrackerValue(double) override {}
+    void ShowMainWindow() override {}
+    void ProcessMessages() override {}
+    QString MediaPosToTimeStr(double) const override { return {}; }
+    bool SaveBitmap32ToJpeg(const QImage &, const QString &) override { return false; }
+    void ClearNoteCache() override {}
+};
+
+// The objects a thumbnail shows: pictures, pen and brush strokes, lines,
+// rectangles, ellipses and arrows.
+bool ShownOnThumbnail(TEventKind k) { return k >= ekImage && k <= ekEArrow; }
+
+bool SaveJpeg(const QImage &img, const QString &path)
+{
+    QSaveFile f(path);
+    return f.open(QIODevice::WriteOnly) && img.convertToFormat(QImage::Format_RGB32).save(&f, "JPG", kThumbJpegQuality)
+        && f.commit();
+}
+
+}  // namespace
+
+// What the worker reads: copies made on the main thread, so that playback
+// and a release of the module never race with it.
+struct TDrawNoteList::TSource {
+    TNoHost Host;
+    TModule43 M{Host};
+    QStringList Notes;
+    QString WorkDir;
+    QString CacheDir;
+    // Per note: its objects in touch and list order.
+    std::vector<std::vector<const TEventMaster *>> Events;
+};
+
+TDrawNoteList::TDrawNoteList(const TModule43 &m, bool isListUpdate, QObject *parent)
+    : QThread(parent), isListUpdate(isListUpdate), source_(std::make_unique<TSource>())
+{
+    TSource &s = *source_;
+    s.Notes = NotesList;
+    s.WorkDir = WorkDir;
+    s.CacheDir = CacheDir;
+    s.Events.resize(size_t(s.Notes.size()));
+    if (!isListUpdate)
+        return;
+    s.M.Touches43 = m.Touches43;
+    s.M.StrDataList43 = m.StrDataList43;
+    QHash<QString, QList<int>> noteIndex;
+    for (int i = 0; i < s.Notes.size(); ++i)
+        noteIndex[s.Notes.at(i)].append(i);
+    for (const TTouchLists43 &touch : s.M.Touches43)
+        for (const TEventMaster &EM : touch.EMList43) {
+            if (!ShownOnThumbnail(EM.Kind))
+                continue;
+            const auto hit = noteIndex.constFind(NoteNameOf43(EM) + QStringLiteral(".jpg"));
+            if (hit != noteIndex.constEnd())
+                for (const int i : *hit)
+                    s.Events[size_t(i)].push_back(&EM);
+        }
+}
+
+TDrawNoteList::~TDrawNoteList() { Stop(); }
+
+void TDrawNoteList::Begin()
+{
+    ThumbnailsBusy = true;
+    start();
+}
+
+void TDrawNoteList::Stop()
+{
+    stopped_ = true;
+    requestInterruption();
+    wait();
+    ThumbnailsBusy = false;
+}
+
+void TDrawNoteList::Post(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, call = std::move(call)] {
+            if (!stopped_)
+                call();
+        },
+        Qt::QueuedConnection);
+}
+
+void TDrawNoteList::Finish()
+{
+    ThumbnailsBusy = false;
+    if (SetNoteIndex)
+        SetNoteIndex();
+}
+
+void TDrawNoteList::run()
+{
+    if (!isListUpdate) {
+        Post([this] {
+            if (RebuildNoteList)
+                RebuildNoteList();
+            Finish();
+        });
+        return;
+    }
+    const TSource &s = *source_;
+    for (int i = 0; i < s.Notes.size(); ++i) {
+        if (isInterruptionRequested() || !DrawNote(i, s.Events[size_t(i)]))
+            break;
+        Post([this, name = s.Notes.at(i)] {
+            CacheNotesList.append(name);
+            if (ThumbnailAdded)
+                ThumbnailAdded();
+        });
+    }
+    if (!isInterruptionRequested())
+        Post([this] { Finish(); });
+}
+
+bool TDrawNoteList::DrawNote(int i, const std::vector<const TEventMaster *> &events)
+{
+    const TSource &s = *source_;
+    const QString name = s.Notes.at(i);
+    if (!scrivo::paths::IsPlainName(name))
+        return false;
+    QImage B(s.WorkDir + name);
+    if (B.isNull()) {
+        scrivo::Trace("TDrawNoteList", QStringLiteral("note image not loaded: %1").arg(name));
+        return false;
+    }
+    B = B.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    for (const TEventMaster *EM : events) {
+        if (isInterruptionRequested())
+            return false;
+        DrawEventOnThumbnail(*EM, B);
+    }
+    const QString target = s.CacheDir + name;
+    if (!SaveJpeg(B, target)) {
+        QFile::remove(target);
+        QFile::copy(s.WorkDir + name, target);
+    }
+    return true;
+}
+
+void TDrawNoteList::DrawEventOnThumbnail(const TEventMaster &EM, QImage &B)
+{
+    const TEventDetail *ED = FindEventDetail43(source_->M.Touches43, EM);
+    if (!ED || ED->Deleted)
+        return;
+    // The detail's own final geometry in place of a modification's.
+    TModifyEvent final;
+    final.DetailID = ED->EventID;
+    final.Kind = EM.Kind;
+    final.BoundRF = ED->BoundRF;
+    final.msP = ED->msP;
+    final.meP = ED->meP;
+    final.StrData = EM.StrData;
+    final.Angle = ED->Angle;
+    final.TouchIndex = EM.TouchIndex;
+    try {
+        RenderModifiedOnto43(source_->M, B, EM.Kind, *ED, final, EM);
+    } catch (const std::exception &e) {
+        scrivo::Trace("TDrawNoteList", QStringLiteral("object left out: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace player
