@@ -17,7 +17,7 @@
 #include <array>
 #include <vector>
 
-#include "toolwindows/modal_form.h"
+#include "platform/modal_form.h"
 #include "toolwindows/config_values.h"
 
 class QButtonGroup;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <cstdint>
 
-#include "toolwindows/modal_form.h"
+#include "platform/modal_form.h"
 
 class QLabel;
 class QPushButton;

@@ -4,7 +4,7 @@
 // posted sound levels). Modal; main thread.
 #include <memory>
 
-#include "toolwindows/modal_form.h"
+#include "platform/modal_form.h"
 
 class QGroupBox;
 class QLabel;

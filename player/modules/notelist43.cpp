@@ -20,31 +20,6 @@ namespace {
 
 constexpr int kThumbJpegQuality = 90;
 
-// The worker's own module never calls its host: every service is a no-op.
-struct TNoHost final : TPlaybackHost {
-    void ResizeMemBmp(int, int, uint32_t) override {}
-    void CreateSmoothObject() override {}
-    void ResizeCanvasBmp(bool) override {}
-    void RefreshRect(const QRect &) override {}
-    void InvalidateDrawingRect() override {}
-    void DrawLogo(QImage &) override {}
-    int CurrNote() const override { return 0; }
-    void SetCurrNote(int) override {}
-    void SetNoteIndex() override {}
-    void FocusNotes() override {}
-    void GetNoteTime(int, QString &) override {}
-    void LoadMediaFile() override {}
-    void LoadBookmark() override {}
-    void btnStopClick() override {}
-    double MediaPosition() const override { return 0; }
-    void SetTrackerValue(double) override {}
-    void ShowMainWindow() override {}
-    void ProcessMessages() override {}
-    QString MediaPosToTimeStr(double) const override { return {}; }
-    bool SaveBitmap32ToJpeg(const QImage &, const QString &) override { return false; }
-    void ClearNoteCache() override {}
-};
-
 // The objects a thumbnail shows: pictures, pen and brush strokes, lines,
 // rectangles, ellipses and arrows.
 bool ShownOnThumbnail(TEventKind k) { return k >= ekImage && k <= ekEArrow; }
@@ -61,7 +36,7 @@ bool SaveJpeg(const QImage &img, const QString &path)
 // What the worker reads: copies made on the main thread, so that playback
 // and a release of the module never race with it.
 struct TDrawNoteList::TSource {
-    TNoHost Host;
+    TIdleHost Host;  // its own module never calls the window
     TModule43 M{Host};
     QStringList Notes;
     QString WorkDir;

@@ -105,6 +105,32 @@ public:
     virtual void SetBusyCursor(bool busy) { Q_UNUSED(busy); }
 };
 
+// A host that does nothing: for a module that draws off screen, and the base
+// of test hosts. The media position is 0 and no picture is saved.
+struct TIdleHost : TPlaybackHost {
+    void ResizeMemBmp(int, int, uint32_t) override {}
+    void CreateSmoothObject() override {}
+    void ResizeCanvasBmp(bool) override {}
+    void RefreshRect(const QRect &) override {}
+    void InvalidateDrawingRect() override {}
+    void DrawLogo(QImage &) override {}
+    int CurrNote() const override { return 0; }
+    void SetCurrNote(int) override {}
+    void SetNoteIndex() override {}
+    void FocusNotes() override {}
+    void GetNoteTime(int, QString &) override {}
+    void LoadMediaFile() override {}
+    void LoadBookmark() override {}
+    void btnStopClick() override {}
+    double MediaPosition() const override { return 0; }
+    void SetTrackerValue(double) override {}
+    void ShowMainWindow() override {}
+    void ProcessMessages() override {}
+    QString MediaPosToTimeStr(double) const override { return {}; }
+    bool SaveBitmap32ToJpeg(const QImage &, const QString &) override { return false; }
+    void ClearNoteCache() override {}
+};
+
 // One format generation's replay. The lists it loads belong to it.
 class TPlaybackModule {
 public:

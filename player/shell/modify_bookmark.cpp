@@ -1,10 +1,7 @@
 #include "player/shell/modify_bookmark.h"
 
-#include <QCloseEvent>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHeaderView>
-#include <QScreen>
 #include <algorithm>
 
 #include "player/shell/player_texts.h"
@@ -24,8 +21,8 @@ QPushButton *Button(QWidget *parent, const char *name, const QString &text, int 
 }  // namespace
 
 TfrmModifyBookmark::TfrmModifyBookmark(QWidget *parent)
-    : TForm(QStringLiteral("TfrmModifyBookmark"), parent,
-            Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : TModalForm(QStringLiteral("TfrmModifyBookmark"),
+                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint, parent)
 {
     setObjectName(QStringLiteral("frmModifyBookmark"));
     setFixedSize(401, 255);
@@ -120,32 +117,3 @@ void TfrmModifyBookmark::btnDeleteClick()
     }
 }
 
-int TfrmModifyBookmark::ShowModal()
-{
-    ModalResult = 0;
-    setWindowModality(Qt::ApplicationModal);
-    if (const QScreen *s = QGuiApplication::primaryScreen())
-        move(s->geometry().center() - rect().center());
-    show();
-    QEventLoop loop;
-    modalLoop_ = &loop;
-    if (ModalResult == 0)
-        loop.exec();
-    modalLoop_ = nullptr;
-    hide();
-    return ModalResult;
-}
-
-void TfrmModifyBookmark::EndModal(int result)
-{
-    ModalResult = result;
-    if (modalLoop_)
-        modalLoop_->quit();
-}
-
-void TfrmModifyBookmark::closeEvent(QCloseEvent *e)
-{
-    if (ModalResult == 0)
-        EndModal(2);
-    e->accept();
-}

@@ -2,7 +2,6 @@
 // The bookmark manager: a list of copies of the bookmarks (name, time, note)
 // that the user renames in place, checks and deletes; OK hands the
 // remaining rows back in order, Cancel changes nothing.
-#include <QEventLoop>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QWidget>
@@ -10,9 +9,9 @@
 #include <vector>
 
 #include "foundation/bookmark_records.h"
-#include "platform/form.h"
+#include "platform/modal_form.h"
 
-class TfrmModifyBookmark : public TForm {
+class TfrmModifyBookmark : public TModalForm {
     Q_OBJECT
 public:
     explicit TfrmModifyBookmark(QWidget *parent = nullptr);
@@ -21,8 +20,6 @@ public:
     // A row for a copy of b: caption Name, then its time text and
     // "note / notes"; the dialog owns the copy.
     void AddRow(const TBookmark &b, int noteNumber, int noteCount);
-    // Shows the dialog and waits; 1 OK, 2 Cancel (also closing the window).
-    int ShowModal();
     // The rows in order: the caption as Name (cut to 255 characters), the other
     // fields from the row's copy.
     std::vector<TBookmark> Rows() const;
@@ -39,13 +36,7 @@ public:
     QPushButton *btnCancel = nullptr;
     QWidget *Bevel1 = nullptr;
     std::vector<std::unique_ptr<TBookmark>> tmpBookmarkList;
-    int ModalResult = 0;
-
-protected:
-    void closeEvent(QCloseEvent *e) override;
 
 private:
-    void EndModal(int result);
     TBookmark *RowData(const QTreeWidgetItem *item) const;
-    QEventLoop *modalLoop_ = nullptr;
 };

@@ -1,11 +1,13 @@
-#include "toolwindows/modal_form.h"
+#include "platform/modal_form.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 
-TModalForm::TModalForm(const QString &className, Qt::WindowFlags flags) : TForm(className, nullptr, flags) {}
+TModalForm::TModalForm(const QString &className, Qt::WindowFlags flags, QWidget *parent)
+    : TForm(className, parent, flags)
+{}
 
 int TModalForm::ShowModal()
 {

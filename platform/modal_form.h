@@ -9,7 +9,7 @@ class QEventLoop;
 class TModalForm : public TForm {
     Q_OBJECT
 public:
-    explicit TModalForm(const QString &className, Qt::WindowFlags flags);
+    TModalForm(const QString &className, Qt::WindowFlags flags, QWidget *parent = nullptr);
 
     // Shows the window and waits until it ends; returns ModalResult.
     int ShowModal();
