@@ -6,7 +6,7 @@
 // built into the fuzz target).
 #include <QString>
 #include <cstdint>
-#include <cstring>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -51,9 +51,9 @@ struct TBookmark {
     TBookmark(const QString &name, double mediaPos, const QString &mediaPosStr, const QString &noteName);
     bool operator==(const TBookmark &o) const
     {
-        // Positions compare by their bits, so NaN equals NaN.
-        return Name == o.Name && std::memcmp(&MediaPos, &o.MediaPos, sizeof MediaPos) == 0
-            && MediaPosStr == o.MediaPosStr && NoteName == o.NoteName;
+        // NaN positions equal each other.
+        const bool samePos = MediaPos == o.MediaPos || (std::isnan(MediaPos) && std::isnan(o.MediaPos));
+        return Name == o.Name && samePos && MediaPosStr == o.MediaPosStr && NoteName == o.NoteName;
     }
 };
 

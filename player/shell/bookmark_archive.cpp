@@ -124,7 +124,7 @@ QString OpenErrorText(int code)
 {
     zip_error_t e;
     zip_error_init_with_code(&e, code);
-    const QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
+    QString text = QString::fromLocal8Bit(zip_error_strerror(&e));
     zip_error_fini(&e);
     return text;
 }
@@ -155,7 +155,7 @@ bool AddMembers(const char *path, const std::vector<TArchiveMember> &members, QS
         error = ZipText(z.get());
         return false;
     }
-    z.release();  // closed
+    (void)z.release();  // closed
     return true;
 }
 

@@ -141,7 +141,7 @@ void TNoteListView::AddThumbnail(int w, int h, int cacheIndex, int number, int c
         return;  // not made yet
     QImage thumb(w, h, QImage::Format_RGB32);
     thumb.fill(Qt::white);
-    const QString name = player::CacheNotesList.at(cacheIndex);
+    const QString &name = player::CacheNotesList.at(cacheIndex);
     QPainter p(&thumb);
     if (scrivo::paths::IsPlainName(name)) {
         QImageReader reader(player::CacheDir + name);
