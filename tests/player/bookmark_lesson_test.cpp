@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
-#include <QProcess>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -42,17 +41,7 @@ using testenv::WaitFor;
 // Five and a half seconds of sound in the recorder's format, made once.
 const Bytes &LessonWma()
 {
-    static Bytes wma = [] {
-        const QString path = QDir::temp().filePath(QStringLiteral("scrivo_bookmark_test_%1.wma").arg(getpid()));
-        QProcess gst;
-        gst.start(QStringLiteral("gst-launch-1.0"),
-                  {"-q", "audiotestsrc", "num-buffers=240", "!", "audioconvert", "!", "avenc_wmav2", "!", "asfmux", "!",
-                   "filesink", "location=" + path});
-        gst.waitForFinished(60000);
-        Bytes b = fixtures::ReadFile(path.toStdString());
-        QFile::remove(path);
-        return b;
-    }();
+    static const Bytes wma = fixtures::EncodedWma(240);
     return wma;
 }
 

@@ -4,10 +4,8 @@
 // message while the open contents stays as it was, and nothing lands outside
 // the work folder.
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QMessageBox>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 #include "foundation/types.h"
@@ -28,17 +26,7 @@ using testenv::WaitFor;
 // A second of sound in the format the recorder writes, made once.
 const Bytes &ShortWma()
 {
-    static Bytes wma = [] {
-        const QString path = QDir::temp().filePath(QStringLiteral("scrivo_open_test_%1.wma").arg(getpid()));
-        QProcess gst;
-        gst.start(QStringLiteral("gst-launch-1.0"),
-                  {"-q", "audiotestsrc", "num-buffers=43", "!", "audioconvert", "!", "avenc_wmav2", "!", "asfmux", "!",
-                   "filesink", "location=" + path});
-        gst.waitForFinished(60000);
-        Bytes b = fixtures::ReadFile(path.toStdString());
-        QFile::remove(path);
-        return b;
-    }();
+    static const Bytes wma = fixtures::EncodedWma(43);
     return wma;
 }
 

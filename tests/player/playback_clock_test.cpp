@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -30,18 +29,7 @@ constexpr int kNoteW = fixtures::Contents43::NoteW;
 constexpr int kNoteH = fixtures::Contents43::NoteH;
 
 // Five seconds of sound as the recorder writes it.
-Bytes FiveSecondWma()
-{
-    const QString path = QDir::temp().filePath(QStringLiteral("scrivo_clock_test_%1.wma").arg(getpid()));
-    QProcess gst;
-    gst.start(QStringLiteral("gst-launch-1.0"),
-              {"-q", "audiotestsrc", "num-buffers=216", "volume=0.1", "!", "audioconvert", "!", "avenc_wmav2", "!",
-               "asfmux", "!", "filesink", "location=" + path});
-    gst.waitForFinished(60000);
-    Bytes b = fixtures::ReadFile(path.toStdString());
-    QFile::remove(path);
-    return b;
-}
+Bytes FiveSecondWma() { return fixtures::EncodedWma(216, 0.1); }
 
 // One black horizontal stroke across the note at row y, its points 10 ms apart from pos.
 void AddStroke(fixtures::Touch43 &t, float pos, int y)

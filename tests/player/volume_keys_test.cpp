@@ -59,14 +59,7 @@ QString MutePicture(TfrmPlayerMain &f) { return f.btnMute->property("Picture").t
 // Five seconds of sound in a one-note 4.3 lesson.
 fixtures::Bytes FiveSecondLesson(const QString &folder)
 {
-    const QString wma = folder + "/sound.wma";
-    QProcess gst;
-    gst.start(QStringLiteral("gst-launch-1.0"),
-              {"-q", "audiotestsrc", "num-buffers=216", "volume=0.1", "!", "audioconvert", "!", "avenc_wmav2", "!",
-               "asfmux", "!", "filesink", "location=" + wma});
-    gst.waitForFinished(60000);
-    const fixtures::Bytes sound = fixtures::ReadFile(wma.toStdString());
-    QFile::remove(wma);
+    const fixtures::Bytes sound = fixtures::EncodedWma(216, 0.1);
     fixtures::Contents43 c;
     c.Notes = {"NoteA.jpg"};
     c.StrData = {"unused.png"};
