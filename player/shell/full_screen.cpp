@@ -24,8 +24,6 @@ using namespace scrivo::media;
 namespace {
 
 constexpr int kRefreshMs = 100;
-// The bar stands this much wider than it is when centred.
-constexpr int kBarCentringWidth = 921;
 
 // pbBig: paints the note scaled into the window; reports pointer moves.
 class TBigNote : public QWidget {
@@ -97,11 +95,6 @@ TfrmFullScreen::TfrmFullScreen(TfrmPlayerMain &main)
 
 void TfrmFullScreen::ShowOver()
 {
-    TPlayerViews &views = main_.Host->Views;
-    if (views.ViewMode == vmEntireNote)
-        return;
-    views.PreviousViewMode = views.ViewMode;
-    views.ViewMode = vmEntireNote;
     setGeometry(main_.geometry());
     pbBig->setGeometry(rect());
     show();
@@ -114,8 +107,7 @@ void TfrmFullScreen::FormClose()
 {
     tmrRefresh_->stop();
     main_.frmToolFrontForm->hide();
-    TPlayerViews &views = main_.Host->Views;
-    views.ViewMode = views.PreviousViewMode;
+    main_.SetViewMode(main_.Host->Views.PreviousViewMode);
     main_.activateWindow();
 }
 
@@ -132,7 +124,8 @@ void TfrmFullScreen::pbBigMouseMove(int y)
         bar->hide();
         return;
     }
-    const QPoint at = mapToGlobal(QPoint((width() - kBarCentringWidth) / 2, height() - TfrmToolFrontForm::BarHeight));
+    const QPoint at = mapToGlobal(
+        QPoint((width() - TfrmToolFrontForm::CentringWidth) / 2, height() - TfrmToolFrontForm::BarHeight));
     bar->move(at);
     bar->show();
     bar->raise();
@@ -153,8 +146,8 @@ TfrmToolFrontForm::TfrmToolFrontForm(TfrmPlayerMain &main)
     btnSelClear = BarButton(this, "btnSelClear", QStringLiteral("\\"), {113, 25, 30, 29});
     btnPlay = BarButton(this, "btnPlay", QStringLiteral("\u25B6"), {320, 4, 46, 46});
     btnStop = BarButton(this, "btnStop", QStringLiteral("\u25A0"), {366, 4, 41, 43});
-    btnPrev = BarButton(this, "btnPrev", QStringLiteral("\u23EE"), {407, 4, 41, 43});
-    btnNext = BarButton(this, "btnNext", QStringLiteral("\u23ED"), {448, 4, 41, 43});
+    btnPrev = BarButton(this, "btnPrev", QStringLiteral("\u25C0\u25C0"), {407, 4, 41, 43});
+    btnNext = BarButton(this, "btnNext", QStringLiteral("\u25B6\u25B6"), {448, 4, 41, 43});
     btnRestore = BarButton(this, "btnRestore", QStringLiteral("\u2750"), {506, 4, 41, 43});
     btnMute = BarButton(this, "btnMute", QStringLiteral("\U0001F50A"), {684, 16, 20, 14});
     lblTime = new QLabel(QStringLiteral("00:00"), this);
@@ -247,7 +240,8 @@ void TfrmToolFrontForm::SyncFromMain()
         return tmrSync_->stop();
     const std::pair<QAbstractButton *, QAbstractButton *> pairs[] = {
         {btnPlay, main_.btnPlay},     {btnStop, main_.btnStop},         {btnSelStart, main_.btnSelStart},
-        {btnSelEnd, main_.btnSelEnd}, {btnSelClear, main_.btnSelClear}, {btnMute, main_.btnMute}};
+        {btnSelEnd, main_.btnSelEnd}, {btnSelClear, main_.btnSelClear}, {btnMute, main_.btnMute},
+        {btnPrev, main_.btnPrev},     {btnNext, main_.btnNext}};
     for (const auto &[mine, theirs] : pairs)
         if (theirs)
             mine->setEnabled(theirs->isEnabled());
@@ -268,7 +262,7 @@ void TfrmToolFrontForm::btnRestoreClick()
 {
     TPlayerViews &views = main_.Host->Views;
     if (views.ViewMode == vmEntireVideo)
-        views.ViewMode = views.PreviousViewMode;
+        main_.SetViewMode(views.PreviousViewMode);
     else if (views.ViewMode == vmEntireNote)
         main_.frmFullScreen->close();
     hide();
@@ -286,7 +280,7 @@ void TfrmPlayerMain::CreateFullScreenForms()
     frmToolFrontForm = new TfrmToolFrontForm(*this);
     btnEntireNote = new QToolButton(pnlBar);
     btnEntireNote->setObjectName(QStringLiteral("btnEntireNote"));
-    btnEntireNote->setText(QStringLiteral("\u26F6"));
+    btnEntireNote->setText(QStringLiteral("\u25A1"));
     btnEntireNote->setToolTip(PlayerText("Hint", 310));
     btnEntireNote->setGeometry(490, 4, 32, 32);  // right of the volume slider
     connect(btnEntireNote, &QAbstractButton::clicked, this, &TfrmPlayerMain::btnEntireNoteClick);
@@ -294,6 +288,9 @@ void TfrmPlayerMain::CreateFullScreenForms()
 
 void TfrmPlayerMain::btnEntireNoteClick()
 {
-    if (Module)
-        frmFullScreen->ShowOver();
+    TPlayerViews &views = Host->Views;
+    if (!Module || views.ViewMode == vmEntireNote)
+        return;
+    views.PreviousViewMode = views.ViewMode;
+    SetViewMode(vmEntireNote);
 }

@@ -17,7 +17,7 @@ class TfrmFullScreen : public TForm {
 public:
     explicit TfrmFullScreen(TfrmPlayerMain &main);
 
-    // Enters vmEntireNote over the main window (the previous view is kept).
+    // Shows the note over the main window's bounds (the vmEntireNote view).
     void ShowOver();
     void FormClose();
     // The pointer at y (pbBig's coordinates): the bar shows only within the
@@ -38,6 +38,8 @@ class TfrmToolFrontForm : public TForm {
 public:
     static constexpr int BarWidth = 877;
     static constexpr int BarHeight = 62;
+    // The bar stands this much wider than it is when centred.
+    static constexpr int CentringWidth = 921;
 
     explicit TfrmToolFrontForm(TfrmPlayerMain &main);
     void FormShow();

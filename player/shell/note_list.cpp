@@ -45,10 +45,18 @@ TNoteListView::TNoteListView(QWidget *parent) : QObject(parent)
     lvNotes->setResizeMode(QListView::Adjust);
     cbNotesListView->setGeometry(0, 0, kColumnWidth, kBoxHeight);
     lvNotes->setGeometry(0, kBoxHeight, kColumnWidth, kListHeight);
-    connect(cbNotesListView, &QComboBox::currentIndexChanged, this, [this] {
+    ShowListScrollBars(lvNotes, 0);
+    connect(cbNotesListView, &QComboBox::currentIndexChanged, this, [this](int style) {
+        ShowListScrollBars(lvNotes, style);
         if (OnStyleChanged)
             OnStyleChanged();
     });
+}
+
+void ShowListScrollBars(QAbstractScrollArea *list, int style)
+{
+    list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list->setHorizontalScrollBarPolicy(style == 1 ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
 
 TNoteListView::~TNoteListView() { StopNoteThumbnails(); }

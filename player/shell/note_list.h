@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractScrollArea;
 class QComboBox;
 class QListWidget;
 class QWidget;
@@ -65,3 +66,7 @@ private:
 
     std::unique_ptr<player::TDrawNoteList> thread_;
 };
+
+// The list pages' scroll bars: the vertical one always, the horizontal one
+// only in the small view (style 1) of the page's view box.
+void ShowListScrollBars(QAbstractScrollArea *list, int style);

@@ -263,6 +263,7 @@ void TfrmPlayerMain::FillBookmarkList()
         return;
     lvBookmark->clear();
     const int view = cbBookmarkView->currentIndex();
+    ShowListScrollBars(lvBookmark, view);
     if (view == lvSimple) {
         lvBookmark->setColumnCount(3);
         lvBookmark->setHeaderLabels(

@@ -12,6 +12,7 @@
 #include "player/modules/module43.h"  // SecondsToHMS and its text
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
+#include "player/shell/full_screen.h"
 #include "player/shell/player_config.h"
 #include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
@@ -237,8 +238,12 @@ void TfrmPlayerMain::btnStopClick() { MediaPlayer->Stop(); }
 void TfrmPlayerMain::RestartContents()
 {
     TPlayerViews &views = Host->Views;
-    if (views.ViewMode == vmEntireVideo || views.ViewMode == vmEntireNote)
-        views.ViewMode = vmNormal;
+    if (views.ViewMode == vmEntireNote)
+        frmFullScreen->close();
+    if (views.ViewMode == vmEntireVideo || views.ViewMode == vmEntireNote) {
+        SetViewMode(vmNormal);
+        frmToolFrontForm->hide();
+    }
     const TFlagScope detached(ClockEventsDetached, true);
     lblTime->setVisible(true);
     if (Module) {
@@ -335,4 +340,3 @@ void TfrmPlayerMain::WMExitSizeMove()
         MediaPlayer->Play();
     }
 }
-

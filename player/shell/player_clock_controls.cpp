@@ -38,8 +38,10 @@ public:
         if (o == frm_->pnlMediaPlayer && e->type() == QEvent::Resize)
             frm_->VideoPanel->setGeometry(frm_->pnlMediaPlayer->rect());
         if (o == frm_ && (e->type() == QEvent::Resize || e->type() == QEvent::Move)) {
-            if (e->type() == QEvent::Resize)
+            if (e->type() == QEvent::Resize) {
                 LayoutClockBar(frm_);
+                frm_->LayoutMediaPanel();
+            }
             if (e->spontaneous() && frm_->isVisible())
                 frm_->WMSizingOrMoving();
         }
@@ -85,11 +87,15 @@ void TfrmPlayerMain::CreateMediaPlayer()
     pnlBar = new QWidget(this);
     pnlBar->setObjectName(QStringLiteral("pnlBar"));
     pnlBar->setAutoFillBackground(true);
-    btnPlay = BarButton(pnlBar, "btnPlay", QStringLiteral("\u25B6"), 0);
-    btnStop = BarButton(pnlBar, "btnStop", QStringLiteral("\u25A0"), 1);
-    btnSelStart = BarButton(pnlBar, "btnSelStart", QStringLiteral("["), 2);
-    btnSelEnd = BarButton(pnlBar, "btnSelEnd", QStringLiteral("]"), 3);
-    btnSelClear = BarButton(pnlBar, "btnSelClear", QStringLiteral("\\"), 4);
+    btnOpen = BarButton(pnlBar, "btnOpen", QStringLiteral("\u23CF"), 0);
+    btnPlay = BarButton(pnlBar, "btnPlay", QStringLiteral("\u25B6"), 1);
+    btnStop = BarButton(pnlBar, "btnStop", QStringLiteral("\u25A0"), 2);
+    btnPrev = BarButton(pnlBar, "btnPrev", QStringLiteral("\u25C0\u25C0"), 3);
+    btnNext = BarButton(pnlBar, "btnNext", QStringLiteral("\u25B6\u25B6"), 4);
+    // The repeat-range row goes under the small view with the panels.
+    btnSelStart = BarButton(pnlBar, "btnSelStart", QStringLiteral("["), 5);
+    btnSelEnd = BarButton(pnlBar, "btnSelEnd", QStringLiteral("]"), 6);
+    btnSelClear = BarButton(pnlBar, "btnSelClear", QStringLiteral("\\"), 7);
     connect(btnPlay, &QAbstractButton::clicked, this, &TfrmPlayerMain::btnPlayClick);
     connect(btnStop, &QAbstractButton::clicked, this, &TfrmPlayerMain::btnStopClick);
     connect(btnSelStart, &QAbstractButton::clicked, this, &TfrmPlayerMain::btnSelStartClick);
@@ -159,9 +165,13 @@ void TfrmPlayerMain::UpdateControlStates()
         QWidget *Control;
         bool Enabled;
     };
+    const bool video = loaded && IsVideoContents();
     for (const TRule &r : {TRule{btnSelStart, loaded}, TRule{btnSelEnd, loaded}, TRule{btnSelClear, loaded},
-                           TRule{btnPlay, loaded}, TRule{btnStop, s == wmppsPaused || s == wmppsPlaying}})
-        r.Control->setEnabled(r.Enabled);
+                           TRule{btnPlay, loaded}, TRule{btnPrev, loaded}, TRule{btnNext, loaded},
+                           TRule{btnEntireNote, loaded}, TRule{btnSwap, video}, TRule{btnEntireVideo, video},
+                           TRule{btnStop, s == wmppsPaused || s == wmppsPlaying}, TRule{btnOpen, s < wmppsPlaying}})
+        if (r.Control)
+            r.Control->setEnabled(r.Enabled);
     if (s == wmppsPaused) {
         if (!tmrPause->isActive())
             tmrPause->start();

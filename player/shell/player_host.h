@@ -54,6 +54,7 @@ public:
     // until then: the big view is not redrawn).
     QSize pbBigSize;
     int tsBigNotesHeight = 0;
+    QSize pbSmallSize;
 
 private:
     TfrmPlayerMain &frm_;

@@ -31,6 +31,9 @@ void TPlayerHost::InvalidateNoteViews()
     if (!pbBigSize.isEmpty() && Views.ViewMode == vmNormal) {
         Views.PaintBig(pbBigSize, tsBigNotesHeight);
         Views.ScreenChanged(QRect(QPoint(0, 0), pbBigSize));
+    } else if (!pbSmallSize.isEmpty() && Views.ViewMode == vmSwap) {
+        Views.PaintSmall(pbSmallSize);
+        Views.ScreenChanged(QRect(QPoint(0, 0), pbSmallSize));
     }
 }
 

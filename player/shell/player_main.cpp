@@ -14,9 +14,9 @@
 #include "platform/media/media_player.h"
 #include "platform/trace.h"
 #include "player/modules/playback_module.h"
+#include "player/shell/note_list.h"
 #include "player/shell/player_config.h"
 #include "player/shell/player_host.h"
-#include "player/shell/note_list.h"
 #include "player/shell/player_keys.h"
 #include "player/shell/player_messages.h"
 #include "player/shell/player_progress.h"
@@ -73,6 +73,7 @@ void TfrmPlayerMain::FormCreate()
     CreateMediaPlayer();
     CreateListPages();
     CreateFullScreenForms();
+    CreateViewPanels();
     BuildPopupMenu();
 }
 
@@ -95,7 +96,6 @@ void TfrmPlayerMain::FormShow()
         FirstShow = false;
         InitTempDir();
         PlaceOnScreen();
-        pnlMediaPlayer->setGeometry(rect());
         SetUpVolume();
         InstallMainKeyFilter(this);
         ApplyMainFormTexts();

@@ -14,6 +14,7 @@
 
 #include "platform/form.h"
 #include "platform/periodic_timer.h"
+#include "player/shell/player_utils.h"  // TViewMode
 #include "player/shell/ticket_download.h"
 #include "player/shell/ticket_file.h"
 
@@ -21,6 +22,9 @@ class QAbstractButton;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QScrollArea;
+class QSplitter;
+class QStackedWidget;
 class QTabWidget;
 class QTimer;
 class QTreeWidget;
@@ -215,6 +219,51 @@ public:
     TfrmFullScreen *frmFullScreen = nullptr;
     TfrmToolFrontForm *frmToolFrontForm = nullptr;
     QAbstractButton *btnEntireNote = nullptr;
+    // The panels and view modes (player_layout.cpp): the left column with
+    // the small view, its button row and the list pages; the splitter; the
+    // big view; where the media player's picture goes in each mode.
+    void CreateViewPanels();
+    // The ViewMode writer: lays the window out for Value (nothing without
+    // a media player or when Value is the current mode).
+    void SetViewMode(TViewMode Value);
+    void LayoutMediaPanel();
+    void LayoutLeftColumn();
+    // The big view's paint box after a resize or a new note size: as wide as
+    // its scroll box, a portrait note as tall as it scales.
+    void LayoutBigNotes();
+    // Mode 1 after a move by the program, 2 after one by the user (re-seeks).
+    void ApplySplitterLayout(int Mode);
+    void SplitterMoved(bool byUser);
+    void btnOpenClick();
+    void btnSwapClick();
+    void btnEntireVideoClick();
+    void btnVideoSizeOringinClick();
+    // The floating bar over the entire-video view follows the pointer near
+    // the bottom edge (y in the window's coordinates).
+    void EntireVideoMouseMove(int y);
+    bool IsVideoContents() const;
+    QWidget *Panel1 = nullptr;
+    QWidget *pnlLeft = nullptr;
+    QWidget *pnlSmallWrapper = nullptr;
+    QStackedWidget *nbSmall = nullptr;
+    QWidget *tsSmallVideo = nullptr;
+    QWidget *tsSmallNotes = nullptr;
+    QWidget *tsSmallDummy = nullptr;
+    QWidget *pbSmall = nullptr;
+    QWidget *pnlNoteList = nullptr;
+    QSplitter *Splitter = nullptr;
+    QWidget *pnlClient = nullptr;
+    QStackedWidget *nbBig = nullptr;
+    QWidget *tsBigNotes = nullptr;
+    QWidget *tsBigVideo = nullptr;
+    QScrollArea *ScrollBox1 = nullptr;
+    QWidget *pbBig = nullptr;
+    QAbstractButton *btnOpen = nullptr;
+    QAbstractButton *btnPrev = nullptr;
+    QAbstractButton *btnNext = nullptr;
+    QAbstractButton *btnSwap = nullptr;
+    QAbstractButton *btnEntireVideo = nullptr;
+    QAbstractButton *btnVideoSizeOringin = nullptr;
     std::unique_ptr<TSpeakerVolume> Volume;
     TVostrelTracker *jtVolume = nullptr;
     QAbstractButton *btnMute = nullptr;

@@ -310,6 +310,8 @@ void TfrmPlayerMain::LoadMediaFile()
         }
     }
     scrivo::Trace("LoadMediaFile", url);
+    pnlBuffering->hide();
     if (!url.isEmpty())
         MediaPlayer->SetURL(url);
+    SetViewMode(vmNormal);
 }

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -17,11 +18,15 @@
 #include "platform/media/media_player.h"
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
+#include "player/shell/player_bookmarks.h"
+#include "player/shell/player_config.h"
 #include "player/shell/player_main.h"
 #include "player/shell/player_progress.h"
 #include "tests/common/test_env.h"
+#include "tests/fixtures/bookmark_fixtures.h"
 #include "tests/fixtures/contents_fixtures.h"
 #include "tests/fixtures/header_fixtures.h"
+#include "tests/player/player_window_test.h"
 
 namespace {
 
@@ -251,6 +256,57 @@ TEST_F(PlayerTicket, UsedOrMalformedTicketsOpenNothing)
         EXPECT_FALSE(frm->Module);
     }
     EXPECT_EQ(http.Requests, 0);
+}
+
+// A downloaded lesson that carries the members a contents file keeps its
+// bookmarks and last position in: a ticket reads neither, asks nothing and
+// writes nothing back.
+TEST_F(PlayerTicket, ATicketLessonGetsNoBookmarksNoResumeAndWritesNothingBack)
+{
+    if (const QString why = PlayerWindowUnavailable(); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
+    PlayerConfig.UsePlayPos = true;
+    QTemporaryDir members;
+    ASSERT_TRUE(
+        fixtures::WriteFile((members.path() + "/Bookmark.dat").toStdString(),
+                            fixtures::BookmarkFile({{.Name = "Kept", .MediaPos = 3.5, .NoteName = "NoteA.jpg"}})));
+    ASSERT_TRUE(fixtures::WriteFile((members.path() + "/ViewTime.dat").toStdString(), Bytes{'3', '.', '5'}));
+    const Bytes lesson = fixtures::OneNoteLesson43(members.path().toStdString(), 1, fixtures::EncodedWma(216, 0.1));
+    const QByteArray served(reinterpret_cast<const char *>(lesson.data()), qsizetype(lesson.size()));
+    http.Routes[QStringLiteral("/lesson.vcn")] = {.Body = served};
+    const Bytes sound = fixtures::EncodedWma(216, 0.1);
+    http.Routes[QStringLiteral("/media.wma")] = {
+        .Body = QByteArray(reinterpret_cast<const char *>(sound.data()), qsizetype(sound.size()))};
+    // A resume question would wait for an answer: one is noted and refused.
+    int questions = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                ++questions;
+                box->reject();
+            }
+    });
+    watch.start(100);
+
+    const QString ticket = WriteTicket(Wide(http.Url("/lesson.vcn")));
+    frm->show();
+    frm->OpenPlayerFile(ticket);
+    ASSERT_TRUE(frm->Module);
+    ASSERT_TRUE(testenv::WaitFor([&] { return frm->MediaPlayer->PlayState() == scrivo::media::wmppsPlaying; }))
+        << frm->MediaPlayer->Error().toStdString();
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(player::BookmarkList.empty());
+    frm->lblBookmarkAddClick();
+    EXPECT_EQ(player::BookmarkList.size(), 1U);
+
+    const QString downloaded = TempDir + QStringLiteral("lesson.vcn");
+    ASSERT_EQ(fixtures::ReadFile(downloaded.toStdString()), lesson);
+    frm->close();
+    EXPECT_EQ(questions, 0);
+    EXPECT_FALSE(QFile::exists(ticket));
+    if (QFile::exists(downloaded))
+        EXPECT_EQ(fixtures::ReadFile(downloaded.toStdString()), lesson);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "tests/fixtures/contents43_fixtures.h"
 #include "tests/fixtures/contents_fixtures.h"
 #include "tests/fixtures/header_fixtures.h"
+#include "tests/player/player_window_test.h"
 
 namespace {
 
@@ -59,39 +60,15 @@ QString MutePicture(TfrmPlayerMain &f) { return f.btnMute->property("Picture").t
 // Five seconds of sound in a one-note 4.3 lesson.
 fixtures::Bytes FiveSecondLesson(const QString &folder)
 {
-    const fixtures::Bytes sound = fixtures::EncodedWma(216, 0.1);
-    fixtures::Contents43 c;
-    c.Notes = {"NoteA.jpg"};
-    c.StrData = {"unused.png"};
-    TEventMaster start;
-    start.Kind = ekStartRec;
-    start.NoteName = "NoteA";
-    c.Touches[0].EM.push_back(start);
-    EXPECT_TRUE(fixtures::WriteContents43(folder.toStdString(), c));
-    QFile::remove(folder + "/PlayRange.dat");
-    fixtures::ContentsHeaderValues h;
-    h.MediaKind = 1;
-    h.Title = u"Keys";
-    h.Version = u"4.3.1.12";
-    h.BoardWidth = fixtures::Contents43::NoteW;
-    h.BoardHeight = fixtures::Contents43::NoteH;
-    h.NoteColor = 0x00FFFFFF;
-    std::vector<fixtures::ZipMember> members{{.Name = "VCN.dat", .Data = fixtures::ContentsHeaderBytes(h)},
-                                             {.Name = "$Audio.wma", .Data = sound}};
-    for (const QString &name : QDir(folder).entryList(QDir::Files))
-        members.push_back(
-            {.Name = name.toStdString(), .Data = fixtures::ReadFile((folder + "/" + name).toStdString())});
-    return fixtures::StoredZip(members);
+    return fixtures::OneNoteLesson43(folder.toStdString(), 1, fixtures::EncodedWma(216, 0.1));
 }
 
 class PlayerControls : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            GTEST_SKIP() << "needs an X display";
-        if (!scrivo::volume::Endpoint::Default(scrivo::volume::Direction::Render))
-            GTEST_SKIP() << "needs the tests' sound server";
+        if (const QString why = PlayerWindowUnavailable(); !why.isEmpty())
+            GTEST_SKIP() << why.toStdString();
         home = testenv::isolateHome();
         Pactl({"set-sink-mute", "@DEFAULT_SINK@", "0"});
         Pactl({"set-sink-volume", "@DEFAULT_SINK@", "50%"});
@@ -301,16 +278,23 @@ TEST_F(PlayerKeys, KeysPlaySeekAndSetTheVolume)
         EXPECT_EQ(pages->currentIndex(), page) << key;
     }
 
-    // F2, F5 and c press the open, settings and swap buttons only while enabled.
+    // F2, F5 and c press the open, settings and swap buttons only while
+    // enabled (swap is for video lessons: this one keeps it disabled). The
+    // buttons count their presses in place of their commands.
     std::map<QString, int> clicks;
-    for (const char *name : {"btnOpen", "btnConfig", "btnSwap"}) {
-        auto *b = new QToolButton(frm.get());
-        b->setObjectName(QLatin1String(name));
-        QObject::connect(b, &QAbstractButton::clicked, [&clicks, name] { ++clicks[QLatin1String(name)]; });
+    auto *config = new QToolButton(frm.get());
+    config->setObjectName(QStringLiteral("btnConfig"));
+    for (QAbstractButton *b : {frm->btnOpen, frm->btnSwap, static_cast<QAbstractButton *>(config)}) {
+        QObject::disconnect(b, &QAbstractButton::clicked, nullptr, nullptr);
+        const QString name = b->objectName();
+        QObject::connect(b, &QAbstractButton::clicked, [&clicks, name] { ++clicks[name]; });
     }
+    Type("c");
+    EXPECT_TRUE(clicks.empty());
+    frm->btnSwap->setEnabled(true);
     for (const char *key : {"F2", "F5", "c", "C"})
         Type(key);
-    frm->findChild<QAbstractButton *>("btnSwap")->setEnabled(false);
+    frm->btnSwap->setEnabled(false);
     Type("c");
     EXPECT_EQ(clicks, (std::map<QString, int>{{"btnOpen", 1}, {"btnConfig", 1}, {"btnSwap", 2}}));
 
