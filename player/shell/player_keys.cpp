@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QTabWidget>
 
@@ -74,7 +75,12 @@ public:
     explicit TKeyFilter(TfrmPlayerMain *frm) : QObject(frm), frm_(frm) {}
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        if (e->type() != QEvent::KeyPress || !o->isWidgetType())
+        if (!o->isWidgetType())
+            return false;
+        // The wheel never changes a combo box's choice.
+        if (e->type() == QEvent::Wheel)
+            return static_cast<QWidget *>(o)->window() == frm_ && qobject_cast<QComboBox *>(o);
+        if (e->type() != QEvent::KeyPress)
             return false;
         const QWidget *w = static_cast<QWidget *>(o)->window();
         auto *k = static_cast<QKeyEvent *>(e);

@@ -3,15 +3,18 @@
 // window under the floating bar, and back; the buttons' states by media.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include "platform/media/media_player.h"
 #include "player/shell/full_screen.h"
+#include "player/shell/note_list.h"
 #include "player/shell/player_config.h"
 #include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
@@ -92,6 +95,17 @@ TEST_F(PlayerViews, SoundLessonShowsItsNoteBigAndOffersNoVideoCommands)
     QTest::mouseClick(frm->btnSwap, Qt::LeftButton);
     QTest::keyClick(frm.get(), Qt::Key_C);
     EXPECT_EQ(Mode(), vmNormal);
+}
+
+TEST_F(PlayerViews, TheWheelLeavesTheViewBoxesAlone)
+{
+    for (QComboBox *box : {frm->NoteList->cbNotesListView, frm->cbBookmarkView}) {
+        const QPoint middle = box->rect().center();
+        QWheelEvent wheel(middle, box->mapToGlobal(middle), {}, {0, -120}, Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(box, &wheel);
+        EXPECT_EQ(box->currentIndex(), 0) << box->objectName().toStdString();
+    }
 }
 
 TEST_F(PlayerViews, OpenButtonAsksForAContentsFileOnly)
