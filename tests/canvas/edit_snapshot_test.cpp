@@ -10,12 +10,13 @@
 #include "foundation/colors.h"
 #include "foundation/record_streams.h"
 #include "platform/codepage.h"
-#include "tests/canvas/archive_members.h"
+#include "tests/common/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
 
 namespace {
 
 using namespace canvastest;
+using namespace testzip;
 
 class EditSnapshot : public ShownBoard {
 protected:

@@ -5,13 +5,14 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
-#include "tests/canvas/archive_members.h"
+#include "tests/common/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/canvas/html5_fixture.h"
 
 namespace {
 
 using namespace canvastest;
+using namespace testzip;
 
 class Html5Archive : public ShownBoard {
 protected:

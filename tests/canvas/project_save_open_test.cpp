@@ -24,13 +24,14 @@
 #include "foundation/record_streams.h"
 #include "platform/codepage.h"
 #include "platform/rounding.h"
-#include "tests/canvas/archive_members.h"
+#include "tests/common/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/fixtures/record_fixtures.h"
 
 namespace {
 
 using namespace canvastest;
+using namespace testzip;
 
 // Answers every message box of the board with Button and keeps its texts.
 class TMsgAnswerer {

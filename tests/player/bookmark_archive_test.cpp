@@ -11,56 +11,15 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include "player/shell/bookmark_archive.h"
+#include "tests/common/archive_members.h"
 #include "tests/fixtures/bookmark_fixtures.h"
 #include "tests/fixtures/contents_fixtures.h"
 
 namespace {
 
 using fixtures::Bytes;
-
-struct TStat {
-    uint64_t Size;
-    uint32_t Crc;
-    bool operator==(const TStat &) const = default;
-};
-
-std::map<std::string, TStat> Members(const QString &path)
-{
-    std::map<std::string, TStat> out;
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return out;
-    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i) {
-        zip_stat_t st;
-        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) == 0)
-            out[st.name] = {st.size, st.crc};
-    }
-    zip_discard(z);
-    return out;
-}
-
-QByteArray MemberData(const QString &path, const char *name)
-{
-    int err = 0;
-    zip_t *z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-    if (!z)
-        return {};
-    QByteArray out;
-    zip_stat_t st;
-    if (zip_stat(z, name, 0, &st) == 0)
-        if (zip_file_t *f = zip_fopen(z, name, 0)) {
-            out.resize(qsizetype(st.size));
-            if (zip_fread(f, out.data(), st.size) != zip_int64_t(st.size))
-                out.clear();
-            zip_fclose(f);
-        }
-    zip_discard(z);
-    return out;
-}
 
 Bytes Noise(size_t n, uint32_t seed)
 {
@@ -103,17 +62,17 @@ protected:
 
 TEST_F(BookmarkArchive, ReplacesTheTwoMembersAndKeepsTheOthersAsStored)
 {
-    const auto before = Members(path);
+    const auto before = testzip::ArchiveStats(path);
     ASSERT_EQ(before.size(), 4u);
     ::chmod(QFile::encodeName(path).constData(), 0640);
     QString error;
     ASSERT_TRUE(player::ReplaceArchiveMembers(path, fresh, error)) << error.toStdString();
-    const auto after = Members(path);
+    const auto after = testzip::ArchiveStats(path);
     EXPECT_EQ(after.size(), 5u);
     for (const char *kept : {"VCN.dat", "$Audio.wma", "Notes.inx"})
         EXPECT_EQ(after.at(kept), before.at(kept)) << kept;
-    EXPECT_EQ(MemberData(path, "Bookmark.dat"), fresh[0].second);
-    EXPECT_EQ(MemberData(path, "ViewTime.dat"), QByteArray("754.32"));
+    EXPECT_EQ(testzip::ArchiveMember(path, "Bookmark.dat"), fresh[0].second);
+    EXPECT_EQ(testzip::ArchiveMember(path, "ViewTime.dat"), QByteArray("754.32"));
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0640u);
@@ -127,7 +86,7 @@ TEST_F(BookmarkArchive, ALinkIsFollowedAndStaysALink)
     QString error;
     ASSERT_TRUE(player::ReplaceArchiveMembers(link, fresh, error)) << error.toStdString();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(MemberData(path, "ViewTime.dat"), QByteArray("754.32"));
+    EXPECT_EQ(testzip::ArchiveMember(path, "ViewTime.dat"), QByteArray("754.32"));
 }
 
 TEST_F(BookmarkArchive, WhatCannotBeWrittenStaysByteIdentical)
