@@ -3,6 +3,7 @@
 // records (no header; count = size div record size), one file per kind and
 // slot, and the memory streams that write and read them.
 // Standard C++ apart from the trace line (QtCore): also built into the fuzz target.
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -240,11 +241,14 @@ private:
 };
 
 // The stream of one record type; each named stream class below gives the
-// held record its own name.
-template <class R>
+// held record its own name. S below R's size stores the records of an older
+// layout that ends before R's last fields: they read as zero.
+template <class R, int S = R::RecordSize>
 class TRecordStorage : public TRecordStream {
+    static_assert(S > 0 && S <= R::RecordSize);
+
 public:
-    TRecordStorage() : TRecordStream(R::RecordSize) {}
+    TRecordStorage() : TRecordStream(S) {}
     // Appends one record at the end of the stream (the position ends there).
     void SaveRec(const R &rec)
     {
@@ -255,7 +259,16 @@ public:
     const R &Held() const { return held_; }
 
 protected:
-    void DecodeHeld(const uint8_t *rec) override { held_ = recio::DecodeRecord<R>(rec); }
+    void DecodeHeld(const uint8_t *rec) override
+    {
+        if constexpr (S == R::RecordSize) {
+            held_ = recio::DecodeRecord<R>(rec);
+        } else {
+            std::array<uint8_t, R::RecordSize> b{};
+            std::copy(rec, rec + S, b.begin());
+            held_ = recio::DecodeRecord<R>(b.data());
+        }
+    }
     R held_;
 };
 
