@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/rounding.h"
+#include "player/modules/module411710.h"
 #include "player/modules/module43.h"
 #include "player/modules/playback_state.h"
 
@@ -29,6 +30,7 @@ std::unique_ptr<TPlaybackModule> CreatePlaybackModule(uint8_t version, TPlayback
     // The two older generations get their modules later; until then their
     // contents cannot be replayed.
     switch (version) {
+    case cv411710: return std::make_unique<TModule411710>(host);
     case cv43: return std::make_unique<TModule43>(host);
     default: return nullptr;
     }

@@ -225,8 +225,6 @@ void TfrmPlayerMain::btnPlayClick()
 
 void TfrmPlayerMain::ResumePlay()
 {
-    if (player::ContentsVersion == cv411710)
-        return;
     JumpedFromNoteList = false;
     Host->InvalidateNoteViews();
     Host->ScrollNotesToTop();
