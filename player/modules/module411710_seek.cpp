@@ -17,7 +17,12 @@ void TModule411710::JumpContents411710(double Pos)
         return;
     }
     const auto first = std::find_if(mains.begin(), mains.end(), [&](const TDrawObj &M) { return M.MediaPos >= Pos; });
-    const TDrawObj &E = first == mains.end() ? mains.back() : first == mains.begin() ? mains.front() : *(first - 1);
+    // A note change exactly at Pos is where the seek lands: its note shows
+    // from its own time on.
+    const bool onNoteChange = first != mains.end() && first->Kind == ntNoteChange && first->MediaPos == Pos;
+    const TDrawObj &E = first == mains.end()                     ? mains.back()
+        : first == mains.begin() || onNoteChange ? *first
+                                                 : *(first - 1);
     const double eventPos = E.MediaPos;
     ResetStroke411710();
     ZoomFactor = 1;
