@@ -115,7 +115,7 @@ bool TModule411710::LoadContents411710(QString &error)
         sane(P.MediaPos);
     Host.LoadBookmark();
     QStringList notes;
-    const QString notesPath = WorkDir + QStringLiteral("Notes.inx");
+    const QString notesPath = WorkFile411710(QStringLiteral("Notes.inx"));
     if (!LoadTextLines43(notesPath, notes)) {
         error = QStringLiteral("Cannot open file \"%1\".").arg(notesPath);
         return false;

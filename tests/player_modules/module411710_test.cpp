@@ -526,6 +526,95 @@ TEST_F(TLesson, ATranslucentStrokeReachesTheNoteOnlyAtItsUpPoint)
     EXPECT_TRUE(Near(c, QColor(255, 128, 128), 30)) << c.name().toStdString();
 }
 
+TEST_F(TLesson, BrushSegmentsTakeTheWidthOfThePointWhereTheyStart)
+{
+    TEvent e;
+    e.Main = Draw(ntBrush, 2, 0.5, 1, kRed, 2);
+    e.States.push_back({e.Main, 0.5});
+    e.Points = {RecPts56(20, 0.5, makDown, 50, 100, 2), RecPts56(20, 0.55, makMove, 150, 100, 20),
+                RecPts56(20, 0.6, makMove, 250, 100, 20), RecPts56(20, 0.65, makUp, 250, 100, 20)};
+    ASSERT_TRUE(Load({e}));
+    PlayTo(0, 1.0);
+    EXPECT_TRUE(Near(At(100, 100), kRedC));
+    EXPECT_TRUE(Near(At(100, 106), kPage1, 4));  // the first segment: the down point's width 2
+    EXPECT_TRUE(Near(At(200, 106), kRedC));      // the second: 20
+    EXPECT_EQ(M.PlayIndex41, 1);
+}
+
+TEST_F(TLesson, AnOpaqueTabletStrokeLeavesATrace)
+{
+    TEvent e = Stroke(2, 0.5, 1, kRed, 50, 250, 150);
+    e.Main.isTablet = true;
+    e.States[0].first.isTablet = true;
+    ASSERT_TRUE(Load({e}));
+    PlayTo(0, 1.0);
+    EXPECT_FALSE(Near(At(150, 150), kPage1, 30));
+    EXPECT_TRUE(Near(At(150, 190), kPage1, 4));
+    EXPECT_EQ(M.PlayIndex41, 1);
+    SeekTo(1.0);  // drawn whole
+    EXPECT_FALSE(Near(At(150, 150), kPage1, 30));
+}
+
+TEST_F(TLesson, ARotatedBoxTurnsAboutItsCentre)
+{
+    OldDraw d = Box(ntFillRect, 2, 0.5, 1, kBlue, 50, 100, 100, 50);
+    d.Angle = 90;
+    ASSERT_TRUE(Load({Figure(d)}));
+    PlayTo(0, 1.0);
+    EXPECT_TRUE(Near(At(100, 85), kBlueC));
+    EXPECT_TRUE(Near(At(60, 125), kPage1, 4));
+    EXPECT_TRUE(Near(Host.Screen.pixelColor(100, 85), kBlueC));
+}
+
+TEST_F(TLesson, DeletesEraseTheirEventsUpToTheirTimeOnly)
+{
+    TEvent del = Figure(Draw(ntDel, 4, 1.5, 1));
+    del.States.clear();
+    del.Main.SubEventID = 3;
+    ASSERT_TRUE(Load({Stroke(2, 0.5, 1, kRed, 50, 150, 50), Figure(Box(ntFillRect, 3, 1.0, 1, kBlue, 50, 100, 50, 50)),
+                      del}));
+    PlayTo(0, 2.0);
+    EXPECT_TRUE(Near(At(100, 50), kRedC));
+    EXPECT_TRUE(Near(At(75, 125), kPage1, 4));
+    SeekTo(1.2);
+    EXPECT_TRUE(Near(At(75, 125), kBlueC));
+    SeekTo(2.0);
+    EXPECT_TRUE(Near(At(75, 125), kPage1, 4));
+    EXPECT_TRUE(Near(At(100, 50), kRedC));
+
+    // After an erase-all, what is drawn later survives a later move.
+    M.Release();
+    TEvent all = Figure(Draw(ntDelAll, 4, 1.5, 1));
+    all.States.clear();
+    TEvent moved = Figure(Box(ntFillRect, 6, 2.5, 1, kBlue, 250, 50, 50, 50));
+    OldDraw move = Box(ntFillRect, 6, 3.0, 1, kBlue, 250, 150, 50, 50);
+    move.SubKind = ntMove;
+    moved.States.push_back({move, 3.0});
+    ASSERT_TRUE(Load({Stroke(2, 0.5, 1, kRed, 50, 150, 50), all, Stroke(5, 2.0, 1, kGreen, 50, 150, 200), moved}));
+    PlayTo(0, 3.5);
+    EXPECT_TRUE(Near(At(100, 50), kPage1, 4));
+    EXPECT_TRUE(Near(At(100, 200), kGreenC));
+    EXPECT_TRUE(Near(At(275, 175), kBlueC));
+    EXPECT_TRUE(Near(At(275, 75), kPage1, 4));
+}
+
+TEST_F(TLesson, AZoomEnlargesTheNote)
+{
+    TEvent zoom = Figure(Draw(ntZoom, 4, 1.0, 1));
+    zoom.States.clear();
+    zoom.Main.BGScale = 2;
+    ASSERT_TRUE(Load({Figure(Box(ntFillRect, 3, 0.5, 1, kBlue, 50, 100, 50, 50)), zoom}));
+    PlayTo(0, 0.8);
+    EXPECT_TRUE(Near(At(75, 125), kBlueC));
+    PlayTo(0.8, 1.2);
+    EXPECT_FLOAT_EQ(ZoomFactor, 2);
+    EXPECT_EQ(NoteBmp.size(), QSize(W, H));
+    EXPECT_TRUE(Near(At(75, 125), kPage1, 4));
+    EXPECT_TRUE(Near(At(150, 250), kBlueC));
+    M.Rewind();
+    EXPECT_FLOAT_EQ(ZoomFactor, 1);
+}
+
 // Lessons made to break the player: each plays, seeks and rewinds without
 // crash or hang, writes nothing, and what can be shown is shown.
 TEST_F(TLesson, HostileLessons)
