@@ -264,8 +264,8 @@ bool TModule411710::FreePenPoint411710(const TRecPoints &P, const TRecDetailObj 
         Stroke.LightViewPath.push_back(v);
     } else if (D.isTablet) {
         const double press = std::isnan(P.Press) ? 0 : std::clamp(P.Press, 0.0, PenOf(D.PenWidth) * 2.1);
-        for (auto [pen, at, scale] : {std::tuple{Stroke.NoteTablet.get(), n, 1.0},
-                                      std::tuple{Stroke.ViewTablet.get(), v, ViewScale()}}) {
+        for (auto [pen, at, scale] :
+             {std::tuple{Stroke.NoteTablet.get(), n, 1.0}, std::tuple{Stroke.ViewTablet.get(), v, ViewScale()}}) {
             if (!pen)
                 continue;
             pen->NewPressLineSize = press * scale;

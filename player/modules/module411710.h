@@ -39,7 +39,7 @@ struct TStroke411710 {
     QPointF NoteLast, ViewLast;
     std::vector<QPointF> LightPath;  // translucent pen: note points, drawn at the up point
     std::vector<QPointF> LightViewPath;
-    QPoint GPDownPos;  // brush: start of the next segment
+    QPoint GPDownPos;       // brush: start of the next segment
     double BrushWidth = 0;  // of the next brush segment
     std::unique_ptr<TSmoothPen> NoteTablet, ViewTablet;
     void Reset();

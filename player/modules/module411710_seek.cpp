@@ -20,7 +20,7 @@ void TModule411710::JumpContents411710(double Pos)
     // A note change exactly at Pos is where the seek lands: its note shows
     // from its own time on.
     const bool onNoteChange = first != mains.end() && first->Kind == ntNoteChange && first->MediaPos == Pos;
-    const TDrawObj &E = first == mains.end()                     ? mains.back()
+    const TDrawObj &E = first == mains.end()     ? mains.back()
         : first == mains.begin() || onNoteChange ? *first
                                                  : *(first - 1);
     const double eventPos = E.MediaPos;

@@ -179,9 +179,8 @@ void WriteLesson(const QString &dir, const std::vector<TEvent> &events, const st
     Bytes hs;
     for (const auto &h : headers)
         hs.insert(hs.end(), h.second.begin(), h.second.end());
-    const std::map<std::string, Bytes> files{{"MainEvt.evt", mains}, {"RecDetail.evt", details},
-                                             {"RecHeader.evt", hs},  {"Pts.evt", {}},
-                                             {"RecPts.evt", points}, {"Notes.inx", {}}};
+    const std::map<std::string, Bytes> files{{"MainEvt.evt", mains}, {"RecDetail.evt", details}, {"RecHeader.evt", hs},
+                                             {"Pts.evt", {}},        {"RecPts.evt", points},     {"Notes.inx", {}}};
     for (const auto &[name, bytes] : files) {
         if (std::find(skip.begin(), skip.end(), name) != skip.end())
             continue;
@@ -571,8 +570,8 @@ TEST_F(TLesson, DeletesEraseTheirEventsUpToTheirTimeOnly)
     TEvent del = Figure(Draw(ntDel, 4, 1.5, 1));
     del.States.clear();
     del.Main.SubEventID = 3;
-    ASSERT_TRUE(Load({Stroke(2, 0.5, 1, kRed, 50, 150, 50), Figure(Box(ntFillRect, 3, 1.0, 1, kBlue, 50, 100, 50, 50)),
-                      del}));
+    ASSERT_TRUE(
+        Load({Stroke(2, 0.5, 1, kRed, 50, 150, 50), Figure(Box(ntFillRect, 3, 1.0, 1, kBlue, 50, 100, 50, 50)), del}));
     PlayTo(0, 2.0);
     EXPECT_TRUE(Near(At(100, 50), kRedC));
     EXPECT_TRUE(Near(At(75, 125), kPage1, 4));
