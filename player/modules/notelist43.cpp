@@ -38,28 +38,22 @@ bool SaveJpeg(const QImage &img, const QString &path)
 struct TDrawNoteList::TSource {
     TIdleHost Host;  // its own module never calls the window
     TModule43 M{Host};
-    QStringList Notes;
-    QString WorkDir;
-    QString CacheDir;
     // Per note: its objects in touch and list order.
     std::vector<std::vector<const TEventMaster *>> Events;
 };
 
 TDrawNoteList::TDrawNoteList(const TModule43 &m, bool isListUpdate, QObject *parent)
-    : QThread(parent), isListUpdate(isListUpdate), source_(std::make_unique<TSource>())
+    : TNoteListRunner(isListUpdate, parent), source_(std::make_unique<TSource>())
 {
     TSource &s = *source_;
-    s.Notes = NotesList;
-    s.WorkDir = WorkDir;
-    s.CacheDir = CacheDir;
-    s.Events.resize(size_t(s.Notes.size()));
+    s.Events.resize(size_t(Notes.size()));
     if (!isListUpdate)
         return;
     s.M.Touches43 = m.Touches43;
     s.M.StrDataList43 = m.StrDataList43;
     QHash<QString, QList<int>> noteIndex;
-    for (int i = 0; i < s.Notes.size(); ++i)
-        noteIndex[s.Notes.at(i)].append(i);
+    for (int i = 0; i < Notes.size(); ++i)
+        noteIndex[Notes.at(i)].append(i);
     for (const TTouchLists43 &touch : s.M.Touches43)
         for (const TEventMaster &EM : touch.EMList43) {
             if (!ShownOnThumbnail(EM.Kind))
@@ -71,71 +65,17 @@ TDrawNoteList::TDrawNoteList(const TModule43 &m, bool isListUpdate, QObject *par
         }
 }
 
+// The worker must end before the copies it reads go.
 TDrawNoteList::~TDrawNoteList() { Stop(); }
 
-void TDrawNoteList::Begin()
-{
-    ThumbnailsBusy = true;
-    start();
-}
-
-void TDrawNoteList::Stop()
-{
-    stopped_ = true;
-    requestInterruption();
-    wait();
-    ThumbnailsBusy = false;
-}
-
-void TDrawNoteList::Post(std::function<void()> call)
-{
-    QMetaObject::invokeMethod(
-        this,
-        [this, call = std::move(call)] {
-            if (!stopped_)
-                call();
-        },
-        Qt::QueuedConnection);
-}
-
-void TDrawNoteList::Finish()
-{
-    ThumbnailsBusy = false;
-    if (SetNoteIndex)
-        SetNoteIndex();
-}
-
-void TDrawNoteList::run()
-{
-    if (!isListUpdate) {
-        Post([this] {
-            if (RebuildNoteList)
-                RebuildNoteList();
-            Finish();
-        });
-        return;
-    }
-    const TSource &s = *source_;
-    for (int i = 0; i < s.Notes.size(); ++i) {
-        if (isInterruptionRequested() || !DrawNote(i, s.Events[size_t(i)]))
-            break;
-        Post([this, name = s.Notes.at(i)] {
-            CacheNotesList.append(name);
-            if (ThumbnailAdded)
-                ThumbnailAdded();
-        });
-    }
-    if (!isInterruptionRequested())
-        Post([this] { Finish(); });
-}
-
-bool TDrawNoteList::DrawNote(int i, const std::vector<const TEventMaster *> &events)
+bool TDrawNoteList::DrawNote(int i)
 {
     const TSource &s = *source_;
-    const QString name = s.Notes.at(i);
+    const std::vector<const TEventMaster *> &events = s.Events[size_t(i)];
+    const QString name = Notes.at(i);
     if (!scrivo::paths::IsPlainName(name))
         return false;
-    QImage B(s.WorkDir + name);
+    QImage B(WorkDir + name);
     if (B.isNull()) {
         scrivo::Trace("TDrawNoteList", QStringLiteral("note image not loaded: %1").arg(name));
         return false;
@@ -146,10 +86,10 @@ bool TDrawNoteList::DrawNote(int i, const std::vector<const TEventMaster *> &eve
             return false;
         DrawEventOnThumbnail(*EM, B);
     }
-    const QString target = s.CacheDir + name;
+    const QString target = CacheDir + name;
     if (!SaveJpeg(B, target)) {
         QFile::remove(target);
-        QFile::copy(s.WorkDir + name, target);
+        QFile::copy(WorkDir + name, target);
     }
     return true;
 }

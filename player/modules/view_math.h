@@ -2,8 +2,11 @@
 // Clamping of recorded coordinates and the placing of a note in a view,
 // shared by the playback modules and the main window's views. Pure
 // computation, any thread.
+#include <QImage>
 #include <QRect>
+#include <QString>
 #include <QSize>
+#include <optional>
 
 namespace player {
 
@@ -18,3 +21,11 @@ double ClampCoord(double v);  // NaN gives 0
 QRect CenteredViewRect(QSize note, QSize view);
 
 }  // namespace player
+
+// Where a logo of logo size goes on a bitmap of bmp size for positions 1..9
+// (3 x 3 from the top left, 10 pixels from the edges); nullopt for others.
+std::optional<QPoint> LogoPlace(int position, QSize bmp, QSize logo);
+// Draws the picture logoPath onto bmp at LogoPlace, its alpha scaled by
+// opacity / 255. Nothing when the name is empty or not plain, the file does
+// not load or the position has no place.
+void DrawLogo(QImage &bmp, const QString &workDir, const QString &logoName, int position, int opacity);

@@ -184,26 +184,3 @@ QRect TPlayerViews::InvalidateDrawingRect(int h, int v, QSize formSize)
                     scrivo::RoundHalfEven((v + formSize.height()) / z));
     return RefreshRect(QRect(from, to - QPoint(1, 1)));
 }
-
-std::optional<QPoint> LogoPlace(int position, QSize bmp, QSize logo)
-{
-    if (position < 1 || position > 9)
-        return std::nullopt;
-    const int col = (position - 1) % 3, row = (position - 1) / 3;
-    const int xs[3] = {10, (bmp.width() - logo.width()) / 2, bmp.width() - logo.width() - 10};
-    const int ys[3] = {10, (bmp.height() - logo.height()) / 2, bmp.height() - logo.height() - 10};
-    return QPoint(xs[col], ys[row]);
-}
-
-void DrawLogo(QImage &bmp, const QString &workDir, const QString &logoName, int position, int opacity)
-{
-    if (logoName.isEmpty() || !scrivo::paths::IsPlainName(logoName) || bmp.isNull())
-        return;
-    const QImage logo(workDir + logoName);
-    const std::optional<QPoint> at = logo.isNull() ? std::nullopt : LogoPlace(position, bmp.size(), logo.size());
-    if (!at)
-        return;
-    QPainter p(&bmp);
-    p.setOpacity(std::clamp(opacity, 0, 255) / 255.0);
-    p.drawImage(*at, logo);
-}

@@ -16,6 +16,7 @@
 
 #include "foundation/smooth_pen.h"
 #include "player/modules/playback_state.h"
+#include "player/modules/view_math.h"  // LogoPlace, DrawLogo
 #include "player/shell/player_utils.h"  // TViewMode
 
 // The main window's view state and the operations on the shared bitmaps
@@ -69,11 +70,3 @@ private:
     void DrawNoteIntoView(QImage &target);
     void RefreshCopy();
 };
-
-// Where a logo of logo size goes on a bitmap of bmp size for positions 1..9
-// (3 x 3 from the top left, 10 pixels from the edges); nullopt for others.
-std::optional<QPoint> LogoPlace(int position, QSize bmp, QSize logo);
-// Draws the picture logoPath onto bmp at LogoPlace, its alpha scaled by
-// opacity / 255. Nothing when the name is empty or not plain, the file does
-// not load or the position has no place.
-void DrawLogo(QImage &bmp, const QString &workDir, const QString &logoName, int position, int opacity);
