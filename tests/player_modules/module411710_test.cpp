@@ -15,6 +15,7 @@
 
 #include "player/modules/module411710.h"
 #include "player/modules/playback_state.h"
+#include "tests/fixtures/legacy_fixtures.h"
 #include "tests/fixtures/quiet_host.h"
 #include "tests/fixtures/record_fixtures.h"
 
@@ -29,63 +30,24 @@ const QColor kPage1 = Qt::white;
 const QColor kPage2(255, 255, 200);
 constexpr uint32_t kRed = 0x000000FF, kGreen = 0x0000C000, kBlue = 0x00FF0000;
 
-// --- the record files, byte by byte ---
+// --- the record files, from the writers of the earlier formats ---
 
-void PutI32(Bytes &b, size_t at, int32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        b[at + size_t(i)] = uint8_t(uint32_t(v) >> (8 * i));
-}
+Bytes Main467(const OldDraw &d) { return fixtures::DrawRecord467(d); }
 
-void PutF64(Bytes &b, size_t at, double v)
+Bytes Detail473(const OldDraw &d, int32_t detailID)
 {
-    uint64_t u = 0;
-    std::memcpy(&u, &v, 8);
-    for (int i = 0; i < 8; ++i)
-        b[at + size_t(i)] = uint8_t(u >> (8 * i));
-}
-
-// A main event of 467 bytes: the 723-byte record cut before its last field.
-Bytes Main467(const OldDraw &d)
-{
-    Bytes b = fixtures::DrawRecord(d);
-    b.resize(467);
-    return b;
-}
-
-// A detail of 473 bytes: the main event with DetailID at 11, then
-// DefaultNote and Drawed.
-Bytes Detail473(const OldDraw &d, int32_t detailID, bool drawed = false)
-{
-    const Bytes m = Main467(d);
-    Bytes b(m.begin(), m.begin() + 11);
-    b.resize(15);
-    PutI32(b, 11, detailID);
-    b.insert(b.end(), m.begin() + 11, m.end());
-    b.push_back(0);
-    b.push_back(drawed ? 1 : 0);
-    return b;
+    return fixtures::RecDetailRecord473({.Draw = d, .DetailID = detailID});
 }
 
 Bytes Header17(int32_t eventID, int32_t mainID, double pos)
 {
-    Bytes b(17, 0);
-    PutI32(b, 0, eventID);
-    PutI32(b, 4, mainID);
-    PutF64(b, 9, pos);
-    return b;
+    return fixtures::RecHeaderRecord({.EventID = eventID, .MainID = mainID, .MediaPos = pos});
 }
 
 Bytes RecPts56(int32_t detail, double pos, uint8_t action, int x, int y, float width = 0)
 {
-    Bytes b(56, 0);
-    PutI32(b, 4, detail);
-    PutF64(b, 8, pos);
-    b[16] = action;
-    std::memcpy(&b[27], &width, 4);
-    PutI32(b, 39, x);
-    PutI32(b, 43, y);
-    return b;
+    return fixtures::RecPtsRecord(
+        {.DetailParentNum = detail, .MediaPos = pos, .MouseAction = action, .PenWidth = width, .mPX = x, .mPY = y});
 }
 
 // One event of a lesson: its main event, its details (one per header) and
