@@ -179,8 +179,10 @@ bool TModule411710::DrawStroke411710(const TRecDetailObj &D, bool Live)
     };
     if (Live) {
         bool left = false;
-        for (TRecPoints &P : Lists().RecPointsList) {
-            if (P.DetailParentNum != D.DetailID || P.Drawed)
+        auto &points = Lists().RecPointsList;
+        for (size_t i : PointsOfDetail41(D.DetailID)) {
+            TRecPoints &P = points[i];
+            if (P.Drawed)
                 continue;
             left = true;
             if (Host.MediaPosition() >= P.MediaPos) {
@@ -195,9 +197,8 @@ bool TModule411710::DrawStroke411710(const TRecDetailObj &D, bool Live)
         return true;
     }
     Stroke.Reset();
-    for (const TRecPoints &P : Lists().RecPointsList)
-        if (P.DetailParentNum == D.DetailID)
-            point(P, false);
+    for (size_t i : PointsOfDetail41(D.DetailID))
+        point(Lists().RecPointsList[i], false);
     if (Stroke.StrokeActive)
         FinishStroke411710(D);
     return true;

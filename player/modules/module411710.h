@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/spline.h"
@@ -109,6 +110,10 @@ public:
     void DecideNoteBase41();
     void SetCurrNote41(int note);
 
+    // Indices into RecPointsList of the points of a detail, in list order
+    // (made at load; the list does not change while it is loaded).
+    const std::vector<size_t> &PointsOfDetail41(int32_t DetailID) const;
+
     TUserLists41 &Lists() { return Users41[0]; }
     const TUserLists41 &Lists() const { return Users41[0]; }
 
@@ -119,6 +124,9 @@ public:
     int32_t CurrNote41 = 0;
     int32_t NoteBase41 = 0;
     TStroke411710 Stroke;
+
+private:
+    std::unordered_map<int32_t, std::vector<size_t>> pointIndex_;
 };
 
 // Bounds the drawing walks within: canvas sides, zoom factors, pen widths.

@@ -113,6 +113,9 @@ bool TModule411710::LoadContents411710(QString &error)
         sane(H.MediaPos);
     for (TRecPoints &P : Lists().RecPointsList)
         sane(P.MediaPos);
+    const auto &points = Lists().RecPointsList;
+    for (size_t i = 0; i < points.size(); ++i)
+        pointIndex_[points[i].DetailParentNum].push_back(i);
     Host.LoadBookmark();
     QStringList notes;
     const QString notesPath = WorkFile411710(QStringLiteral("Notes.inx"));
@@ -226,7 +229,15 @@ void TModule411710::Release()
     Busy41 = false;
     CurrentMediaPos = 0;
     NoteBase41 = 0;
+    pointIndex_.clear();
     ResetStroke411710();
+}
+
+const std::vector<size_t> &TModule411710::PointsOfDetail41(int32_t DetailID) const
+{
+    static const std::vector<size_t> none;
+    const auto it = pointIndex_.find(DetailID);
+    return it == pointIndex_.end() ? none : it->second;
 }
 
 }  // namespace player
