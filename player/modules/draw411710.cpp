@@ -194,6 +194,7 @@ bool TModule411710::DrawStroke411710(const TRecDetailObj &D, bool Live)
             return false;
         // No point left and no up point came: the stroke ends here.
         FinishStroke411710(D);
+        BlitShape411710();
         return true;
     }
     Stroke.Reset();
@@ -227,7 +228,10 @@ void TModule411710::FinishStroke411710(const TRecDetailObj &D)
                     pen->Up_Pen(int(pen->GPMovePos.X), int(pen->GPMovePos.Y));
         }
     }
+    const QPoint viewMin = Stroke.ViewMin, viewMax = Stroke.ViewMax;
     Stroke.Reset();
+    Stroke.ViewMin = viewMin;  // what a blit after the stroke shows
+    Stroke.ViewMax = viewMax;
 }
 
 bool TModule411710::FreePenPoint411710(const TRecPoints &P, const TRecDetailObj &D, bool Refresh)
@@ -292,15 +296,12 @@ bool TModule411710::FreePenPoint411710(const TRecPoints &P, const TRecDetailObj 
         return false;
     }
     const QPoint noteMin = Stroke.NoteMin;
-    const QPoint viewMin = Stroke.ViewMin, viewMax = Stroke.ViewMax;
     if (light)
         FinishStroke411710(D);  // the translucent path reaches the note only now
     if (n == noteMin) {
         DrawDot(NoteBmp, n, D, NoteRotation(D), false);
         DrawDot(ViewBmp, v, D, ViewRotation(D), false);
     }
-    Stroke.ViewMin = viewMin;
-    Stroke.ViewMax = viewMax;
     if (Refresh)
         BlitShape411710();
     Stroke.NoteTablet.reset();
