@@ -3,6 +3,7 @@
 // main file, and the short layout of format 4.1.17.10.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -238,6 +239,29 @@ TEST(Types41Test, MissingMainFileFailsNamingIt)
             EXPECT_EQ(f.users[1].DrawObjList.size(), userMainRead ? 2u : 0u);
         }
     }
+}
+
+// A folder where a record file should be: a main user's fails the load with
+// its name, a user's is passed over like a missing one.
+TEST(Types41Test, FolderInPlaceOfARecordFile)
+{
+    OldLesson l = Lesson("4.1.18.2");
+    l.Users = {Records(100)};
+    l.Omit = {"Pts_User1.evt"};
+    {
+        TFolder f(l);
+        ASSERT_TRUE(QDir(f.dir.path()).mkdir("Pts_User1.evt"));
+        ASSERT_TRUE(f.Load(player::TRecordLayout41::v41181)) << f.error.toStdString();
+        EXPECT_EQ(f.users[1].RecPointsList.size(), 3u);
+        EXPECT_TRUE(f.users[1].PointsList.empty());
+    }
+    l.Omit = {"Pts.evt"};
+    TFolder f(l);
+    ASSERT_TRUE(QDir(f.dir.path()).mkdir("Pts.evt"));
+    EXPECT_FALSE(f.Load(player::TRecordLayout41::v41181));
+    EXPECT_TRUE(f.error.contains("Pts.evt")) << f.error.toStdString();
+    EXPECT_EQ(f.users[0].RecHeaderList.size(), 3u);
+    EXPECT_TRUE(f.users[0].PointsList.empty());
 }
 
 // Format 4.1.17.10: the 467- and 473-byte records are read (no names), and
