@@ -31,6 +31,7 @@ public:
     void GetNoteTime(int NoteIndex, QString &Text) override { GetNoteTime43(NoteIndex, Text); }
     double GetNotePos(int NoteIndex) override { return GetNotePos43(NoteIndex); }
     void Release() override { FreeContents43(); }
+    std::unique_ptr<TNoteListRunner> CreateNoteThumbnails(bool isListUpdate) const override;
 
     // The routines of the format, by their names.
     bool LoadContents43(QString &error);

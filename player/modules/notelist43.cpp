@@ -65,6 +65,11 @@ TDrawNoteList::TDrawNoteList(const TModule43 &m, bool isListUpdate, QObject *par
         }
 }
 
+std::unique_ptr<TNoteListRunner> TModule43::CreateNoteThumbnails(bool isListUpdate) const
+{
+    return std::make_unique<TDrawNoteList>(*this, isListUpdate);
+}
+
 // The worker must end before the copies it reads go.
 TDrawNoteList::~TDrawNoteList() { Stop(); }
 

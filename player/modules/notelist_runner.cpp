@@ -5,10 +5,12 @@
 namespace player {
 
 TNoteListRunner::TNoteListRunner(bool isListUpdate, QObject *parent)
-    : QThread(parent), isListUpdate(isListUpdate), Notes(NotesList), WorkDir(player::WorkDir),
+    : QThread(parent),
+      isListUpdate(isListUpdate),
+      Notes(NotesList),
+      WorkDir(player::WorkDir),
       CacheDir(player::CacheDir)
-{
-}
+{}
 
 TNoteListRunner::~TNoteListRunner() { Stop(); }
 

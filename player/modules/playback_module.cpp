@@ -5,6 +5,7 @@
 #include "platform/rounding.h"
 #include "player/modules/module411710.h"
 #include "player/modules/module43.h"
+#include "player/modules/notelist_runner.h"
 #include "player/modules/playback_state.h"
 
 namespace player {
@@ -24,6 +25,8 @@ void TPlaybackModule::SimulateSeek(bool isFromNoteList, double pos)
 }
 
 void TPlaybackModule::PreparePrint() {}
+
+std::unique_ptr<TNoteListRunner> TPlaybackModule::CreateNoteThumbnails(bool) const { return nullptr; }
 
 std::unique_ptr<TPlaybackModule> CreatePlaybackModule(uint8_t version, TPlaybackHost &host)
 {

@@ -24,6 +24,8 @@
 
 namespace player {
 
+class TNoteListRunner;
+
 // Services of the main window that the modules use. Pure helpers that need
 // no window (page-to-bitmap scaling, arrow heads) are free functions below.
 class TPlaybackHost {
@@ -190,6 +192,10 @@ public:
     virtual void Release() = 0;
     // Before printing notes: does nothing in every generation.
     virtual void PreparePrint();
+    // The note-thumbnail thread of the generation over the loaded lists, not
+    // started; isListUpdate: draw the thumbnails, else only rebuild the list.
+    // None by default.
+    virtual std::unique_ptr<TNoteListRunner> CreateNoteThumbnails(bool isListUpdate) const;
 
     // The main window's services, for the routines of a generation.
     TPlaybackHost &PlaybackHost() const { return Host; }

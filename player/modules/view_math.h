@@ -4,8 +4,8 @@
 // computation, any thread.
 #include <QImage>
 #include <QRect>
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <optional>
 
 namespace player {

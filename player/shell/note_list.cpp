@@ -12,7 +12,8 @@
 #include "platform/paths.h"
 #include "platform/rounding.h"
 #include "player/modules/cache_notes43.h"
-#include "player/modules/notelist43.h"
+#include "player/modules/notelist_runner.h"
+#include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/player_texts.h"
 
@@ -74,7 +75,7 @@ QSize TNoteListView::ThumbnailSize(int style, int listWidth)
 
 int TNoteListView::Style() const { return std::clamp(cbNotesListView->currentIndex(), 0, kStyleCount - 1); }
 
-void TNoteListView::StartNoteThumbnails(const player::TModule43 &m)
+void TNoteListView::StartNoteThumbnails(const player::TPlaybackModule &m)
 {
     if (player::ThumbnailsBusy)
         return;
@@ -82,7 +83,9 @@ void TNoteListView::StartNoteThumbnails(const player::TModule43 &m)
     lvNotes->clear();
     ilLarge.clear();
     player::CacheNotesList = player::UsableCacheNotes(player::CacheNotesList, player::CacheDir);
-    thread_ = std::make_unique<player::TDrawNoteList>(m, player::CacheNotesList.isEmpty());
+    thread_ = m.CreateNoteThumbnails(player::CacheNotesList.isEmpty());
+    if (!thread_)
+        return;
     thread_->ThumbnailAdded = [this] { ThumbnailAdded(); };
     thread_->RebuildNoteList = [this] { RebuildNoteList(); };
     thread_->SetNoteIndex = [this] {

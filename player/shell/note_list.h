@@ -18,8 +18,8 @@ class QComboBox;
 class QListWidget;
 class QWidget;
 namespace player {
-class TDrawNoteList;
-class TModule43;
+class TNoteListRunner;
+class TPlaybackModule;
 }  // namespace player
 
 class TNoteListView final : public QObject {
@@ -35,7 +35,7 @@ public:
     // Starts the thumbnails of the 4.3 module m unless a thread runs: the
     // list emptied; CacheNotesList kept only when every image it names is in
     // CacheDir; then drawn, or only listed when the cache holds them.
-    void StartNoteThumbnails(const player::TModule43 &m);
+    void StartNoteThumbnails(const player::TPlaybackModule &m);
     // Ends a running thread and joins it; the list keeps what it has.
     void StopNoteThumbnails();
     // Stops the thread and empties the list and its images.
@@ -64,7 +64,7 @@ private:
     void AddThumbnail(int w, int h, int cacheIndex, int number, int count);
     QString NoteTime(int number) const;
 
-    std::unique_ptr<player::TDrawNoteList> thread_;
+    std::unique_ptr<player::TNoteListRunner> thread_;
 };
 
 // The list pages' scroll bars: the vertical one always, the horizontal one

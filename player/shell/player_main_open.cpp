@@ -18,7 +18,6 @@
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "platform/zip_archive.h"
-#include "player/modules/module43.h"
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/contents_version.h"
@@ -249,8 +248,8 @@ bool TfrmPlayerMain::ExtractAndLoadContents(const QString &Path, uint8_t version
 
 void TfrmPlayerMain::StartNoteThumbnails()
 {
-    if (const auto *m43 = dynamic_cast<const player::TModule43 *>(Module.get()))
-        NoteList->StartNoteThumbnails(*m43);
+    if (Module)
+        NoteList->StartNoteThumbnails(*Module);
 }
 
 void TfrmPlayerMain::CloseContents()

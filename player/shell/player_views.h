@@ -16,7 +16,7 @@
 
 #include "foundation/smooth_pen.h"
 #include "player/modules/playback_state.h"
-#include "player/modules/view_math.h"  // LogoPlace, DrawLogo
+#include "player/modules/view_math.h"   // LogoPlace, DrawLogo
 #include "player/shell/player_utils.h"  // TViewMode
 
 // The main window's view state and the operations on the shared bitmaps
