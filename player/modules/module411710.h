@@ -63,6 +63,7 @@ public:
     // NoteIndex 0-based here, 1-based in GetNotePos411710.
     double GetNotePos(int NoteIndex) override { return GetNotePos411710(NoteIndex + 1); }
     void Release() override;
+    std::unique_ptr<TNoteListRunner> CreateNoteThumbnails(bool isListUpdate) const override;
 
     // Loading, playback and seeking (module411710_load/_play/_seek.cpp).
     bool LoadContents411710(QString &error);

@@ -13,6 +13,7 @@
 #include "platform/trace.h"
 #include "player/modules/load43.h"
 #include "player/modules/module411710.h"
+#include "player/modules/notelist41.h"
 #include "player/modules/playback_state.h"
 
 namespace player {
@@ -231,6 +232,11 @@ void TModule411710::Release()
     NoteBase41 = 0;
     pointIndex_.clear();
     ResetStroke411710();
+}
+
+std::unique_ptr<TNoteListRunner> TModule411710::CreateNoteThumbnails(bool isListUpdate) const
+{
+    return std::make_unique<TDrawNoteList41>(Lists(), isListUpdate);
 }
 
 const std::vector<size_t> &TModule411710::PointsOfDetail41(int32_t DetailID) const

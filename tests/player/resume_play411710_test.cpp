@@ -1,5 +1,6 @@
 // A 4.1.17.10 lesson in the player window: play after a pause goes on
-// playing, and the lesson's stroke appears once the media reaches it.
+// playing, the lesson's stroke appears once the media reaches it, and the
+// note list gets the note's thumbnail.
 #include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -68,6 +69,8 @@ TEST(ResumePlay411710, PlayAfterPauseGoesOnPlaying)
     ASSERT_TRUE(WaitFor([&] { return frm->MediaPlayer->PlayState() == wmppsPlaying; }));
     EXPECT_TRUE(WaitFor([&] { return qGray(player::NoteBmp.pixel(200, 150)) < 128; }, 30000, 5))
         << "at " << frm->MediaPlayer->CurrentPosition() << " s";
+    // The module's thumbnail thread listed the note.
+    EXPECT_TRUE(WaitFor([] { return player::CacheNotesList.size() == 1; }));
 }
 
 }  // namespace
