@@ -206,8 +206,11 @@ void TModule411710::ApplyZoom411710(const TDrawObj &M, bool repaint)
     ZoomFactor = std::min(scale, kMaxZoom411710);
     const int baseW = std::clamp(ContentsHeader.CanvasWidth, 1, kMaxCanvas411710);
     const int baseH = std::clamp(ContentsHeader.CanvasHeight, 1, kMaxCanvas411710);
-    const int64_t w = std::clamp<int64_t>(std::llround(double(baseW) * ZoomFactor), 1, kMaxCanvas411710);
-    const int64_t h = std::clamp<int64_t>(std::llround(double(baseH) * ZoomFactor), 1, kMaxCanvas411710);
+    // The enlarged copy holds at most kMaxZoomPixels pixels.
+    constexpr double kMaxZoomPixels = 16.0 * 1024 * 1024;
+    const double z = std::min(double(ZoomFactor), std::sqrt(kMaxZoomPixels / (double(baseW) * baseH)));
+    const int64_t w = std::clamp<int64_t>(std::llround(baseW * z), 1, kMaxCanvas411710);
+    const int64_t h = std::clamp<int64_t>(std::llround(baseH * z), 1, kMaxCanvas411710);
     const QImage temp = NoteBmp.isNull()
         ? QImage()
         : NoteBmp.scaled(int(w), int(h), Qt::IgnoreAspectRatio, Qt::FastTransformation);
