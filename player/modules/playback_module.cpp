@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/rounding.h"
+#include "player/modules/module41181.h"
 #include "player/modules/module43.h"
 #include "player/modules/playback_state.h"
 
@@ -30,6 +31,7 @@ std::unique_ptr<TPlaybackModule> CreatePlaybackModule(uint8_t version, TPlayback
     // contents cannot be replayed.
     switch (version) {
     case cv43: return std::make_unique<TModule43>(host);
+    case cv41181: return std::make_unique<TModule41181>(host);
     default: return nullptr;
     }
 }
