@@ -452,6 +452,7 @@ void PaintStroke41181(QImage &bitmap, const TDrawObj &event, const std::vector<c
     QRect box;
     std::vector<TPoint> path;
     std::unique_ptr<TSmoothPen> pen;
+    TStrokeRaster raster;
     TSpline spline(TSplineForm::Player);
     QPointF last;
     QPoint P;
@@ -459,13 +460,13 @@ void PaintStroke41181(QImage &bitmap, const TDrawObj &event, const std::vector<c
     for (const TPoints *pt : points) {
         P = ToBitmap(bitmap.size(), pt->mPX, pt->mPY, event.NoteWidth, event.NoteHeight);
         Grow(box, P);
-        const bool first = pt == points.front();
         up = pt->MouseAction == makUp;
-        if (first) {
+        if (pt == points.front()) {
             path.push_back({P.x(), P.y()});
-            if (!light && (!brush || event.isTablet))
-                pen = NewPen(bitmap, event.PenColor, width, event.isTablet ? pkBrushPen : pkNormalPen,
-                             event.isTablet, false, P, rotation);
+            if (event.isTablet && !light)
+                pen = NewPen(bitmap, event.PenColor, width, pkBrushPen, true, false, P, rotation);
+            else if (!light && !brush)
+                raster.Begin(&bitmap, event.PenColor, 255, std::max(1.0, width));
             spline.Down_Pen(P.x(), P.y());
             last = P;
             if (pt->MouseAction == makDown)
@@ -474,24 +475,22 @@ void PaintStroke41181(QImage &bitmap, const TDrawObj &event, const std::vector<c
         if (light) {
             path.push_back({P.x(), P.y()});
         } else if (pen) {
-            const double press = event.isTablet ? std::min(SafePen41181(pt->Press), width * kPressLimit) : 0.0;
-            pen->NewPressLineSize = std::max(0.0, press);
-            if (up && !event.isTablet)
-                pen->Up_Pen(P.x(), P.y());
-            else
-                pen->Move_Pen(P.x(), P.y());
+            pen->NewPressLineSize = std::max(0.0, std::min(SafePen41181(pt->Press), width * kPressLimit));
+            pen->Move_Pen(P.x(), P.y());
             pen->OldPressLineSize = pen->NewPressLineSize;
         } else {
             float x = 0, y = 0;
             spline.Move_Pen(P.x(), P.y(), x, y);
-            LineOn(bitmap, last, {x, y}, event.PenColor, SafePen41181(pt->PenWidth));
+            if (brush)
+                LineOn(bitmap, last, {x, y}, event.PenColor, SafePen41181(pt->PenWidth));
+            else if (raster.Active())
+                raster.AddSegment(Mapped(rotation, last), Mapped(rotation, {x, y}));
             last = {x, y};
         }
     }
     if (light)
         DrawStrokePath(bitmap, MappedPath(rotation, path), event.PenColor, std::max(1, int(width)), kLightAlpha);
-    else if (pen && !up && !event.isTablet)
-        pen->Up_Pen(P.x(), P.y());  // no up point: the stroke ends at its last point
+    raster.End();
     pen.reset();
     if (up && P == box.topLeft())
         DrawDot41181(bitmap, P, event.PenColor, event.PenWidth, light);

@@ -2,6 +2,7 @@
 // header of the main user's time line (several when they share one time).
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -202,6 +203,13 @@ void TModule41181::ApplyUserHeader41181(int user, const TRecHeaderObj &header, d
 
 void TModule41181::StepEvent41181(const TDrawObj &event, bool live, double Pos)
 {
+    const auto pending = std::find_if(RecDetailList.begin(), RecDetailList.end(), [&event](const TRecDetailObj &d) {
+        return d.EventID == event.EventID && !d.Drawed;
+    });
+    if (pending == RecDetailList.end()) {
+        ++PlayIndex41[0];  // nothing left to draw: the header is done
+        return;
+    }
     for (TRecDetailObj &d : RecDetailList) {
         if (d.EventID != event.EventID || d.Drawed)
             continue;

@@ -155,7 +155,9 @@ void TModule41181::DrawEventUpTo41181(const TDrawObj &event, bool live, double P
     for (TRecDetailObj &d : RecDetailList) {
         if (!(d.MediaPos <= Pos) || d.SubKind == ntMoveAll)
             continue;
-        d.Drawed = true;
+        // A detail exactly at Pos is left to the step that applies its header.
+        if (d.MediaPos < Pos)
+            d.Drawed = true;
         if (d.EventID == event.EventID)
             last = &d;
     }
