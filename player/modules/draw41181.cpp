@@ -95,9 +95,9 @@ void PaintShapeOn(QImage &bmp, const D &d, const QRectF &rect, QPoint s, QPoint 
         p.setRenderHint(QPainter::Antialiasing, false);
     p.setTransform(rotation);
     const QColor c = ColorOf(d.PenColor, d.Trans);
-    const QPen pen = IsLineKind(d.Kind) ? ShapePen(c, width)
-                                        : QPen(c, std::clamp(width, 0.0, double(kMaxDrawPen)), Qt::SolidLine,
-                                               Qt::FlatCap, Qt::MiterJoin);
+    const QPen pen = IsLineKind(d.Kind)
+        ? ShapePen(c, width)
+        : QPen(c, std::clamp(width, 0.0, double(kMaxDrawPen)), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     PaintShape(p, TEventKind(d.Kind + 1), rect, s, e, pen, picture);
 }
 
@@ -118,7 +118,8 @@ std::vector<TPoint> MappedPath(const QTransform &t, const std::vector<TPoint> &p
 
 void SegmentTo(TStrokeRaster &r, const QImage &img, QSize begunOn, const QTransform &t, QPointF &last, QPointF to)
 {
-    if (r.Active() && img.size() == begunOn)
+    // A segment of no length draws nothing (a one-point stroke gets its end dot only).
+    if (r.Active() && img.size() == begunOn && last != to)
         r.AddSegment(Mapped(t, last), Mapped(t, to));
     last = to;
 }
@@ -126,7 +127,7 @@ void SegmentTo(TStrokeRaster &r, const QImage &img, QSize begunOn, const QTransf
 void LineOn(QImage &img, QPointF from, QPointF to, uint32_t color, double width)
 {
     QPainter p;
-    if (!Begin(p, img))
+    if (from == to || !Begin(p, img))
         return;
     p.setPen(ShapePen(ColorOf(color, false), width));
     p.drawLine(from, to);
@@ -146,8 +147,8 @@ TStrokeMode ModeOf(int user, const TRecDetailObj &d)
     return d.isTablet ? TStrokeMode::Tablet : TStrokeMode::Spline;
 }
 
-std::unique_ptr<TSmoothPen> NewPen(QImage &target, uint32_t color, double width, TPenKind kind, bool tablet,
-                                   bool live, QPoint at, const QTransform &rotation)
+std::unique_ptr<TSmoothPen> NewPen(QImage &target, uint32_t color, double width, TPenKind kind, bool tablet, bool live,
+                                   QPoint at, const QTransform &rotation)
 {
     auto pen = std::make_unique<TSmoothPen>(PlayerPenPolicy);
     pen->SetCanvas(&target);
@@ -241,8 +242,7 @@ bool StrokePoint(TModule41181 &m, int user, TRecDetailObj &d, const TRecPoints &
                     p.drawLine(S.LastShown, QPointF(V));
                     p.end();
                     const QRect seg = QRectF(S.LastShown, QPointF(V)).normalized().toAlignedRect();
-                    m.PlaybackHost().ScreenChanged(
-                        seg.adjusted(-kBlitMargin, -kBlitMargin, kBlitMargin, kBlitMargin));
+                    m.PlaybackHost().ScreenChanged(seg.adjusted(-kBlitMargin, -kBlitMargin, kBlitMargin, kBlitMargin));
                 }
             }
             S.LastShown = V;
@@ -312,8 +312,8 @@ void DrawShape(TModule41181 &m, int user, const TRecDetailObj &d, bool live)
     if (line) {
         S.ViewBox = QRect(vs, ve).normalized();
     } else {
-        const QPoint a = ShownInView({ClampInt(scrivo::RoundHalfEven(page.x())),
-                                      ClampInt(scrivo::RoundHalfEven(page.y()))});
+        const QPoint a = ShownInView(
+            {ClampInt(scrivo::RoundHalfEven(page.x())), ClampInt(scrivo::RoundHalfEven(page.y()))});
         const QPoint b = ShownInView({ClampInt(scrivo::RoundHalfEven(page.x() + page.width())),
                                       ClampInt(scrivo::RoundHalfEven(page.y() + page.height()))});
         S.ViewBox = QRect(a, b).normalized();
@@ -483,7 +483,7 @@ void PaintStroke41181(QImage &bitmap, const TDrawObj &event, const std::vector<c
             spline.Move_Pen(P.x(), P.y(), x, y);
             if (brush)
                 LineOn(bitmap, last, {x, y}, event.PenColor, SafePen41181(pt->PenWidth));
-            else if (raster.Active())
+            else if (raster.Active() && last != QPointF(x, y))
                 raster.AddSegment(Mapped(rotation, last), Mapped(rotation, {x, y}));
             last = {x, y};
         }

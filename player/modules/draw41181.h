@@ -32,11 +32,11 @@ struct TStroke41181 {
     TSpline ViewSpline{TSplineForm::Player};
     QPointF LastPage, LastView;
     TStrokeRaster PageRaster, ViewRaster;
-    QSize PageSize, ViewSize;                  // of the bitmaps the rasters began on
-    std::vector<TPoint> PagePath, ViewPath;    // translucent: drawn once at the up point
-    QPointF LastShown;                         // translucent, live: the overlay's last point
-    std::unique_ptr<TSmoothPen> Pen;           // tablet strokes
-    QRect PageBox, ViewBox;                    // bounding boxes; ViewBox also the last shape
+    QSize PageSize, ViewSize;                // of the bitmaps the rasters began on
+    std::vector<TPoint> PagePath, ViewPath;  // translucent: drawn once at the up point
+    QPointF LastShown;                       // translucent, live: the overlay's last point
+    std::unique_ptr<TSmoothPen> Pen;         // tablet strokes
+    QRect PageBox, ViewBox;                  // bounding boxes; ViewBox also the last shape
     QTransform PageRotation, ViewRotation;
 };
 

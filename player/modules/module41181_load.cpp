@@ -38,8 +38,7 @@ TModule41181::TModule41181(TPlaybackHost &host)
       RecHeaderList(Users41[0].RecHeaderList),
       PointsList(Users41[0].PointsList),
       RecPointsList(Users41[0].RecPointsList)
-{
-}
+{}
 
 TModule41181::~TModule41181() = default;
 
@@ -65,7 +64,7 @@ QString TModule41181::FindFile41181(const QString &dir, const QString &name)
 {
     if (!scrivo::paths::IsPlainName(name))
         return {};
-    const QString exact = dir + name;
+    QString exact = dir + name;
     if (QFileInfo(exact).isFile())
         return exact;
     const QStringList entries = QDir(dir).entryList(QDir::Files | QDir::Hidden);

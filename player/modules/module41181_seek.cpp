@@ -16,7 +16,10 @@ namespace {
 
 bool IsDrawKind(TDrawTool k) { return k >= ntImage && k <= ntEArrow; }
 // Kinds of main events that have a header of their own in the time line.
-bool CountsInTimeLine(TDrawTool k) { return k == ntBackground || (k >= ntSelect && k <= ntDelAll) || (k >= ntZoom && k <= ntMoveAll); }
+bool CountsInTimeLine(TDrawTool k)
+{
+    return k == ntBackground || (k >= ntSelect && k <= ntDelAll) || (k >= ntZoom && k <= ntMoveAll);
+}
 
 }  // namespace
 

@@ -170,6 +170,7 @@ TRecDetailObj Detail(const TDrawObj &e, int detailID, double pos)
     d.msP = e.msP;
     d.meP = e.meP;
     d.BoundRF = e.BoundRF;
+    d.ImageName = e.ImageName;
     return d;
 }
 
@@ -192,6 +193,7 @@ void AddStroke(TUserLists41 &u, const TDrawObj &e, int detailID, double t0, int 
         p.DetailParentNum = detailID;
         p.MediaPos = t0 + 0.05 * i;
         p.MouseAction = i == 0 ? makDown : (i == 4 && withUp ? makUp : makMove);
+        p.PenWidth = float(e.PenWidth);
         p.mPX = 20 + 25 * i;
         p.mPY = y;
         u.RecPointsList.push_back(p);
@@ -404,7 +406,7 @@ TEST(Module41181Test, NoteTimesAndStarts)
 {
     TWork w;
     TUserLists41 &u = w.M.Users41[0];
-    u.DrawObjList = {Event(1, ntNoteChange, -1, "Note1.jpg", 1), Event(2, ntBackground, 0, "Note1.jpg", 1),
+    u.DrawObjList = {Event(1, ntNoteChange, -1, "Note1.jpg", 1),  Event(2, ntBackground, 0, "Note1.jpg", 1),
                      Event(3, ntNoteChange, 2.0, "Note2.jpg", 2), Event(4, ntNoteChange, 4.0, "Note2.jpg", 2),
                      Event(5, ntBackground, 5.0, "Note3.jpg", 3), Event(6, ntFree, 6.0, "Note4.jpg", 4)};
     struct Case {
@@ -412,8 +414,8 @@ TEST(Module41181Test, NoteTimesAndStarts)
         QString time;
         double start;
     };
-    for (const Case &c : {Case{1, "--:--", 0}, Case{2, "2.00", 2.0}, Case{3, "", 5.0}, Case{4, "", -1},
-                          Case{9, "", -1}}) {
+    for (const Case &c :
+         {Case{1, "--:--", 0}, Case{2, "2.00", 2.0}, Case{3, "", 5.0}, Case{4, "", -1}, Case{9, "", -1}}) {
         QString text = "unchanged";
         w.M.GetNoteTime(c.note, text);
         EXPECT_EQ(text, c.time) << c.note;
@@ -457,8 +459,14 @@ TEST(Module41181Test, LoadingEdgeCases)
         const std::string d = dir.toStdString();
         fixtures::WriteFile(d + "MainEvt.evt", fixtures::DrawRecord(drawn(7, -1, "Note1.jpg")));
         fixtures::WriteFile(d + "Pts.evt",
-                            pts(7, {{makDown, 20, 60}, {makMove, 45, 60}, {makMove, 70, 60}, {makMove, 95, 60},
-                                    {makUp, 120, 60}, {makMove, 120, 200}, {makUp, 20, 200}}));
+                            pts(7,
+                                {{makDown, 20, 60},
+                                 {makMove, 45, 60},
+                                 {makMove, 70, 60},
+                                 {makMove, 95, 60},
+                                 {makUp, 120, 60},
+                                 {makMove, 120, 200},
+                                 {makUp, 20, 200}}));
         for (const char *empty : {"RecDetail.evt", "RecHeader.evt", "RecPts.evt"})
             fixtures::WriteFile(d + empty, {});
     };
@@ -499,10 +507,9 @@ TEST(Module41181Test, LoadingEdgeCases)
              EXPECT_TRUE(Inked(NoteBmp, {40, 60}, 0x00FFFFFF)) << "nothing open at 0";
              EXPECT_EQ(w.Host.Note, 0);
          }},
-        {"a note named in another case is found", [](const QString &dir) {
-             QFile::rename(dir + "Note1.jpg", dir + "NOTE1.JPG");
-         },
-         true, [](TWork &, const QString &) {
+        {"a note named in another case is found",
+         [](const QString &dir) { QFile::rename(dir + "Note1.jpg", dir + "NOTE1.JPG"); }, true,
+         [](TWork &, const QString &) {
              EXPECT_TRUE(Inked(QImage(WorkDir + "NOTE1.JPG", "BMP"), {40, 60}, kRed));
          }},
     };
@@ -636,4 +643,113 @@ TEST(Module41181Test, HostileRecordFilesLoad)
     w.PlayTo(1.0);
     w.SeekTo(0.5);
     EXPECT_TRUE(w.Outside().isEmpty());
+}
+
+TEST(Module41181Test, DrawingFamilies)
+{
+    // Inked columns of row y (not near white).
+    const auto inkedWidth = [](const QImage &img, int y) {
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x)
+            n += img.pixelColor(x, y).green() < 200 ? 1 : 0;
+        return n;
+    };
+    struct Case {
+        const char *what;
+        int user;
+        TDrawTool kind;
+        bool trans, tablet, live, onePoint;
+        int penWidth;
+        const char *note;
+        std::function<void(const TWork &)> check;
+    };
+    const Case cases[] = {
+        {"one-point stroke, pen 1: a dot one pixel wide", 0, ntFree, false, false, false, true, 1, "Note1.jpg",
+         [&](const TWork &) { EXPECT_EQ(inkedWidth(NoteBmp, 100), 1); }},
+        {"one-point stroke, pen 5: a dot two pixels wide", 0, ntFree, false, false, false, true, 5, "Note1.jpg",
+         [&](const TWork &) {
+             EXPECT_GE(inkedWidth(NoteBmp, 100), 2);
+             EXPECT_LE(inkedWidth(NoteBmp, 100), 4);
+         }},
+        {"translucent at once: page and view at the up point, nothing on screen", 0, ntFree, true, false, false, false,
+         4, "Note1.jpg",
+         [](const TWork &w) {
+             const QColor c = NoteBmp.pixelColor(60, 50);
+             EXPECT_EQ(c.red(), 255);
+             EXPECT_NEAR(c.green(), 128, 8) << "half covered";
+             EXPECT_NEAR(ViewBmp.pixelColor(60, 50).green(), 128, 8);
+             EXPECT_EQ(w.Host.Screen.pixelColor(60, 50), QColor(Qt::white));
+         }},
+        {"translucent live: the overlay shows it, the page waits for the up point", 0, ntFree, true, false, true, false,
+         4, "Note1.jpg",
+         [](const TWork &w) {
+             EXPECT_NEAR(w.Host.Screen.pixelColor(60, 50).green(), 128, 8);
+             EXPECT_EQ(NoteBmp.pixelColor(60, 50), QColor(Qt::white));
+         }},
+        {"a brush ignores Trans", 0, ntBrush, true, false, false, false, 4, "Note1.jpg",
+         [](const TWork &) {
+             EXPECT_TRUE(Inked(NoteBmp, {60, 50}, kRed));
+         }},
+        {"an opaque pen of a user", 1, ntFree, false, false, false, false, 4, "Note1.jpg",
+         [](const TWork &) {
+             EXPECT_TRUE(Inked(NoteBmp, {60, 50}, kRed));
+         }},
+        {"a translucent pen of a user draws no line", 1, ntFree, true, false, false, false, 4, "Note1.jpg",
+         [](const TWork &) {
+             EXPECT_TRUE(Inked(NoteBmp, {60, 50}, 0x00FFFFFF));
+         }},
+        {"a tablet pen of a user draws no line", 1, ntFree, false, true, false, false, 4, "Note1.jpg",
+         [](const TWork &) {
+             EXPECT_TRUE(Inked(NoteBmp, {60, 50}, 0x00FFFFFF));
+         }},
+        {"a picture of the main user, its name in another case", 0, ntImage, false, false, false, false, 4, "Note1.jpg",
+         [](const TWork &) {
+             EXPECT_TRUE(Inked(NoteBmp, {30, 30}, kRed));
+         }},
+        {"a picture of a user draws nothing", 1, ntImage, false, false, false, false, 4, "Note1.jpg",
+         [](const TWork &) {
+             EXPECT_TRUE(Inked(NoteBmp, {30, 30}, 0x00FFFFFF));
+         }},
+        {"a detail of another note draws nothing", 0, ntFree, false, false, false, false, 4, "Note2.jpg",
+         [](const TWork &) { EXPECT_EQ(NoteBmp.pixelColor(60, 50), QColor(Qt::white)); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TWork w;
+        ASSERT_TRUE(Blank({50, 50}, Qt::red).save(WorkDir + "pic.png"));
+        TUserLists41 &u = w.M.Users41[size_t(c.user)];
+        TDrawObj e = Event(2, c.kind, 0.5, c.note, 1, kRed);
+        e.Trans = c.trans;
+        e.isTablet = c.tablet;
+        e.PenWidth = c.penWidth;
+        e.ImageName = "PIC.png";
+        e.BoundRF = {10, 10, 50, 50};
+        if (c.onePoint) {
+            u.DrawObjList.push_back(e);
+            u.RecDetailList.push_back(Detail(e, 20, 0.5));
+            for (const TMouseAction a : {makDown, makUp}) {
+                TRecPoints p;
+                p.DetailParentNum = 20;
+                p.MediaPos = 0.5;
+                p.MouseAction = a;
+                p.mPX = p.mPY = 100;
+                u.RecPointsList.push_back(p);
+            }
+        } else {
+            AddStroke(u, e, 20, 0.5, 50);
+        }
+        w.M.Users41[0].DrawObjList.insert(w.M.Users41[0].DrawObjList.begin(),
+                                          Event(1, ntBackground, 0, "Note1.jpg", 1));
+        w.M.Rewind();
+        w.Host.Now = 1.0;
+        TRecDetailObj &d = u.RecDetailList.back();
+        if (c.live) {
+            for (int i = 0; i < 4; ++i)
+                w.M.DrawStroke41181(c.user, d, true);
+            EXPECT_TRUE(w.M.StrokeActive) << "before the up point";
+        } else {
+            w.M.DrawDetail41181(c.user, d, false);
+        }
+        c.check(w);
+    }
 }
