@@ -753,3 +753,60 @@ TEST(Module41181Test, DrawingFamilies)
         c.check(w);
     }
 }
+
+namespace {
+
+// The main user: a line at 0.5 s (row 50) moved with all drawings at 1.0 s
+// to row 80. User 1: a stroke at 0.7 s (row 150) and its move-all at 1.0 s.
+void BuildMoveAll(TModule41181 &m)
+{
+    TUserLists41 &u = m.Users41[0];
+    const TDrawObj line = Line(2, 0.5, "Note1.jpg", 1, 50);
+    const TDrawObj all = Event(9, ntMoveAll, 1.0, "Note1.jpg", 1);
+    u.DrawObjList = {Event(1, ntBackground, 0, "Note1.jpg", 1), line, all};
+    TRecDetailObj moved = Detail(Line(9, 1.0, "Note1.jpg", 1, 80), 90, 1.0);
+    moved.SubKind = ntMoveAll;
+    u.RecDetailList = {Detail(line, 20, 0.5), moved};
+    u.RecHeaderList = {Header(1, 0), Header(2, 0.5), Header(9, 1.0)};
+    TUserLists41 &u1 = m.Users41[1];
+    AddStroke(u1, Event(3, ntFree, 0.7, "Note1.jpg", 1, kRed), 30, 0.7, 150);
+    const TDrawObj userAll = Event(10, ntMoveAll, 1.0, "Note1.jpg", 1);
+    u1.DrawObjList.push_back(userAll);
+    u1.RecDetailList.push_back(Detail(userAll, 100, 1.0));
+    u1.RecHeaderList = {Header(3, 0.7), Header(10, 1.0)};
+}
+
+}  // namespace
+
+TEST(Module41181Test, UsersReachTheNoteOnlyThroughMoveAll)
+{
+    TWork w;
+    BuildMoveAll(w.M);
+    EXPECT_EQ(w.M.StepStreams(), 1);
+    w.M.Rewind();
+    w.PlayTo(0.9);
+    EXPECT_TRUE(Inked(NoteBmp, {70, 50}, kBlack));
+    EXPECT_FALSE(Inked(NoteBmp, {70, 150}, kRed)) << "no timer steps the users";
+    w.PlayTo(1.2);
+    EXPECT_FALSE(Inked(NoteBmp, {70, 50}, kBlack));
+    EXPECT_TRUE(Inked(NoteBmp, {70, 80}, kBlack));
+    EXPECT_TRUE(Inked(NoteBmp, {70, 150}, kRed)) << "the user's drawing came with the move of all";
+    EXPECT_EQ(w.M.PlayIndex41[0], 3);
+    EXPECT_EQ(w.M.PlayIndex41[1], 0);
+}
+
+TEST(Module41181Test, UserStepDrawsItsStrokePointByPoint)
+{
+    TWork w;
+    BuildMoveAll(w.M);
+    w.M.Rewind();
+    w.Host.Now = 0.9;
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.M.PlayIndex41[1], 0);
+        w.M.PlayTick41181_User1();
+    }
+    EXPECT_EQ(w.M.PlayIndex41[1], 1);
+    EXPECT_TRUE(Inked(NoteBmp, {70, 150}, kRed));
+    EXPECT_FALSE(w.M.Strokes41181[1].Active);
+    EXPECT_FALSE(w.M.StepBusy(0));
+}
