@@ -15,6 +15,7 @@
 
 #include "player/modules/module41181.h"
 #include "player/modules/playback_state.h"
+#include "tests/fixtures/legacy_fixtures.h"
 #include "tests/fixtures/quiet_host.h"
 #include "tests/fixtures/record_fixtures.h"
 
@@ -809,4 +810,88 @@ TEST(Module41181Test, UserStepDrawsItsStrokePointByPoint)
     EXPECT_TRUE(Inked(NoteBmp, {70, 150}, kRed));
     EXPECT_FALSE(w.M.Strokes41181[1].Active);
     EXPECT_FALSE(w.M.StepBusy(0));
+}
+
+namespace {
+
+template <class D>
+fixtures::OldDraw ToOld(const D &e)
+{
+    fixtures::OldDraw o;
+    o.Kind = e.Kind;
+    o.SubKind = e.SubKind;
+    o.EventID = e.EventID;
+    o.MediaPos = e.MediaPos;
+    o.NoteIndex = e.NoteIndex;
+    o.NoteWidth = e.NoteWidth;
+    o.NoteHeight = e.NoteHeight;
+    o.isTablet = e.isTablet;
+    o.pts[2][0] = e.msP.X;
+    o.pts[2][1] = e.msP.Y;
+    o.pts[3][0] = e.meP.X;
+    o.pts[3][1] = e.meP.Y;
+    o.rects[1][0] = e.BoundRF.X;
+    o.rects[1][1] = e.BoundRF.Y;
+    o.rects[1][2] = e.BoundRF.Width;
+    o.rects[1][3] = e.BoundRF.Height;
+    o.PenColor = e.PenColor;
+    o.PenWidth = e.PenWidth;
+    o.Trans = e.Trans;
+    o.ImageName = e.ImageName;
+    o.BGName = e.BGName;
+    return o;
+}
+
+// The record files of one user's lists.
+fixtures::OldUserRecords ToOld(const TUserLists41 &u)
+{
+    fixtures::OldUserRecords r;
+    for (const TDrawObj &e : u.DrawObjList)
+        r.Main.push_back(ToOld(e));
+    for (const TRecDetailObj &d : u.RecDetailList)
+        r.Details.push_back({.Draw = ToOld(d), .DetailID = d.DetailID});
+    for (const TRecHeaderObj &h : u.RecHeaderList)
+        r.Headers.push_back({.EventID = h.EventID, .MainID = h.MainID, .MediaPos = h.MediaPos});
+    for (const TRecPoints &p : u.RecPointsList)
+        r.RecPts.push_back({.ParentNum = p.ParentNum,
+                            .DetailParentNum = p.DetailParentNum,
+                            .MediaPos = p.MediaPos,
+                            .MouseAction = p.MouseAction,
+                            .PenWidth = p.PenWidth,
+                            .mPX = p.mPX,
+                            .mPY = p.mPY});
+    return r;
+}
+
+}  // namespace
+
+TEST(Module41181Test, WrittenLessonPlaysTheSameWithOrWithoutUsers)
+{
+    for (const bool withUsers : {false, true}) {
+        SCOPED_TRACE(withUsers ? "with _User1 files" : "main user only");
+        TWork w;
+        fixtures::OldLesson l;
+        l.SoundBuffers = 0;
+        l.Notes = {"Note1.jpg", "Note2.jpg"};
+        {
+            TModule41181 lists(w.Host);
+            BuildLesson(lists);
+            l.Main = ToOld(lists.Users41[0]);
+            lists.Users41 = {};
+            BuildMoveAll(lists);
+            if (withUsers)
+                l.Users = {ToOld(lists.Users41[1])};
+        }
+        for (const fixtures::ZipMember &z : fixtures::OldMembers(l))
+            ASSERT_TRUE(fixtures::WriteFile((WorkDir + QString::fromStdString(z.Name)).toStdString(), z.Data));
+        QString error;
+        ASSERT_TRUE(w.M.Load("lesson.vcn", error)) << error.toStdString();
+        EXPECT_EQ(w.M.Users41[1].Empty(), !withUsers);
+        EXPECT_EQ(w.M.RecPointsList.size(), 15U);
+        for (const TBoard &b : kBoard) {
+            w.PlayTo(b.at);
+            ExpectBoard(w, b, "loaded and playing");
+            EXPECT_FALSE(Inked(NoteBmp, {70, 150}, kRed)) << "the user's stroke";
+        }
+    }
 }
