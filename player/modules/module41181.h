@@ -41,7 +41,10 @@ public:
     // 1-based note number.
     void GetNoteTime(int NoteIndex, QString &Text) override { GetNoteTime41181(NoteIndex, Text); }
     // 0-based note list item.
-    double GetNotePos(int NoteIndex) override { return GetNotePos41181(NoteIndex + 1); }
+    double GetNotePos(int NoteIndex) override
+    {
+        return NoteIndex < 0 || NoteIndex == INT32_MAX ? -1 : GetNotePos41181(NoteIndex + 1);
+    }
     void Release() override { FreeContents41181(); }
 
     // --- loading (module41181_load.cpp) ---

@@ -62,11 +62,13 @@ public:
     int MediaPlayState() const override { return 3; }
     double RepeatRangeEnd() const override { return SelEnd; }
     void btnStopClick() override { ++Stops; }
+    void InvalidateNoteViews() override { ++Invalidations; }
     QString MediaPosToTimeStr(double s) const override { return QString::number(s, 'f', 2); }
 
     int Note = 0;
     double SelEnd = -1;
     int Stops = 0;
+    int Invalidations = 0;
     QImage Screen;
 };
 
@@ -513,6 +515,20 @@ TEST(Module41181Test, LoadingEdgeCases)
          [](TWork &, const QString &) {
              EXPECT_TRUE(Inked(QImage(WorkDir + "NOTE1.JPG", "BMP"), {40, 60}, kRed));
          }},
+        {"a note with only an eraser is rewritten; one without its image is skipped",
+         [&](const QString &dir) {
+             OldDraw erase = drawn(8, -1, "Note2.jpg");
+             erase.Kind = ntEraseAll;
+             fixtures::WriteFile(
+                 (dir + "MainEvt.evt").toStdString(),
+                 fixtures::Concat({fixtures::DrawRecord(drawn(7, -1, "Note1.jpg")), fixtures::DrawRecord(erase),
+                                   fixtures::DrawRecord(drawn(9, -1, "Note3.jpg"))}));
+         },
+         true,
+         [](TWork &, const QString &) {
+             EXPECT_EQ(fixtures::ReadFile((WorkDir + "Note2.jpg").toStdString()).at(0), 'B');
+             EXPECT_FALSE(QFile::exists(WorkDir + "Note3.jpg"));
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -602,7 +618,8 @@ TEST(Module41181Test, HostileLessonsNeitherCrashNorHangNorWriteOutside)
         EXPECT_TRUE(w.Outside().isEmpty()) << w.Outside().join(", ").toStdString();
         QString text;
         w.M.GetNoteTime(-1, text);
-        EXPECT_EQ(w.M.GetNotePos(INT_MAX - 1), -1);
+        EXPECT_EQ(w.M.GetNotePos(INT_MAX), -1);
+        EXPECT_EQ(w.M.GetNotePos(-1), -1);
     }
 }
 
@@ -893,5 +910,42 @@ TEST(Module41181Test, WrittenLessonPlaysTheSameWithOrWithoutUsers)
             ExpectBoard(w, b, "loaded and playing");
             EXPECT_FALSE(Inked(NoteBmp, {70, 150}, kRed)) << "the user's stroke";
         }
+    }
+}
+
+TEST(Module41181Test, DeletesRepaintOnceAfterABurst)
+{
+    TWork w;
+    TUserLists41 &u = w.M.Users41[0];
+    u.DrawObjList = {Event(1, ntBackground, 0, "Note1.jpg", 1), Event(2, ntDel, 1.0, "Note1.jpg", 1),
+                     Event(3, ntDel, 1.05, "Note1.jpg", 1), Event(4, ntDel, 2.0, "Note1.jpg", 1)};
+    u.RecHeaderList = {Header(1, 0), Header(2, 1.0), Header(3, 1.05), Header(4, 2.0)};
+    w.M.Rewind();
+    w.Host.Now = 0;
+    w.M.Step(0);
+    for (const int repaints : {0, 1, 1}) {
+        const int before = w.Host.Invalidations;
+        w.Host.Now = 3;
+        w.M.Step(0);
+        EXPECT_EQ(w.Host.Invalidations - before, repaints);
+    }
+    EXPECT_EQ(w.M.PlayIndex41[0], 4);
+}
+
+TEST(Module41181Test, PausedSeekFromTheNoteListShowsTheCachedNote)
+{
+    for (const bool cached : {true, false}) {
+        SCOPED_TRACE(cached ? "cached" : "never cached");
+        TWork w;
+        BuildLesson(w.M);
+        if (cached)
+            ASSERT_TRUE(Blank({400, 300}, Qt::blue).save(CacheDir + "Note1.jpg", "JPG"));
+        w.M.Rewind();
+        w.Host.Now = 1.0;
+        Paused = true;
+        w.M.Seek(true, 1.0);
+        Paused = false;
+        EXPECT_EQ(Inked(NoteBmp, {300, 280}, kBlue), cached);
+        EXPECT_EQ(Inked(NoteBmp, {70, 50}, kRed), !cached) << "the rebuilt note";
     }
 }
