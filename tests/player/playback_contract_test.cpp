@@ -20,7 +20,7 @@ TEST(PlaybackContract, OnlyTheFormat43VersionGetsAModuleForNow)
     ASSERT_TRUE(m);
     EXPECT_EQ(m->Version(), cv43);
     EXPECT_EQ(m->StepStreams(), 4);
-    for (uint8_t v : {uint8_t(cvNone), uint8_t(cv41181), uint8_t(cv411710), uint8_t(4), uint8_t(255)})
+    for (uint8_t v : {uint8_t(cvNone), uint8_t(cv411710), uint8_t(4), uint8_t(255)})
         EXPECT_FALSE(CreatePlaybackModule(v, host)) << int(v);
 }
 

@@ -938,8 +938,9 @@ TEST(Module41181Test, PausedSeekFromTheNoteListShowsTheCachedNote)
         SCOPED_TRACE(cached ? "cached" : "never cached");
         TWork w;
         BuildLesson(w.M);
-        if (cached)
+        if (cached) {
             ASSERT_TRUE(Blank({400, 300}, Qt::blue).save(CacheDir + "Note1.jpg", "JPG"));
+        }
         w.M.Rewind();
         w.Host.Now = 1.0;
         Paused = true;
@@ -947,5 +948,20 @@ TEST(Module41181Test, PausedSeekFromTheNoteListShowsTheCachedNote)
         Paused = false;
         EXPECT_EQ(Inked(NoteBmp, {300, 280}, kBlue), cached);
         EXPECT_EQ(Inked(NoteBmp, {70, 50}, kRed), !cached) << "the rebuilt note";
+    }
+}
+
+TEST(Module41181Test, MadeForItsVersion)
+{
+    THost41 host;
+    const auto m = CreatePlaybackModule(cv41181, host);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(m->Version(), cv41181);
+    EXPECT_EQ(m->StepStreams(), 1);
+    EXPECT_FALSE(m->StreamHasEvents(0));
+    for (int s : {-1, 1, 3}) {
+        m->Step(s);
+        EXPECT_FALSE(m->StepBusy(s));
+        EXPECT_FALSE(m->StreamHasEvents(s));
     }
 }
