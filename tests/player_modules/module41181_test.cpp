@@ -965,3 +965,28 @@ TEST(Module41181Test, MadeForItsVersion)
         EXPECT_FALSE(m->StreamHasEvents(s));
     }
 }
+
+TEST(Module41181Test, FiguresTurnAboutTheCentreOfTheirBox)
+{
+    struct Case {
+        float angle;
+        bool horizontal, vertical;
+    };
+    for (const Case c : {Case{0, true, false}, Case{90, false, true}}) {
+        SCOPED_TRACE(c.angle);
+        TWork w;
+        TDrawObj e = Line(2, 0.5, "Note1.jpg", 1, 150);
+        e.msP = {100, 150};
+        e.meP = {300, 150};
+        e.BoundRF = {100, 100, 200, 100};
+        e.Angle = c.angle;
+        w.M.Users41[0].DrawObjList = {Event(1, ntBackground, 0, "Note1.jpg", 1), e};
+        w.M.Users41[0].RecDetailList = {Detail(e, 20, 0.5)};
+        w.M.Users41[0].RecDetailList[0].Angle = c.angle;
+        w.M.Rewind();
+        w.M.DrawDetail41181(0, w.M.RecDetailList[0], false);
+        EXPECT_EQ(Inked(NoteBmp, {130, 150}, kBlack), c.horizontal);
+        EXPECT_EQ(Inked(NoteBmp, {200, 80}, kBlack), c.vertical);
+        EXPECT_EQ(Inked(ViewBmp, {200, 80}, kBlack), c.vertical);
+    }
+}
