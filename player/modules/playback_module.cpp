@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/rounding.h"
+#include "player/modules/module41181.h"
 #include "player/modules/module411710.h"
 #include "player/modules/module43.h"
 #include "player/modules/notelist_runner.h"
@@ -30,9 +31,8 @@ std::unique_ptr<TNoteListRunner> TPlaybackModule::CreateNoteThumbnails(bool) con
 
 std::unique_ptr<TPlaybackModule> CreatePlaybackModule(uint8_t version, TPlaybackHost &host)
 {
-    // The two older generations get their modules later; until then their
-    // contents cannot be replayed.
     switch (version) {
+    case cv41181: return std::make_unique<TModule41181>(host);
     case cv411710: return std::make_unique<TModule411710>(host);
     case cv43: return std::make_unique<TModule43>(host);
     default: return nullptr;

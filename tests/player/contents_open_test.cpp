@@ -193,7 +193,7 @@ TEST_F(PlayerOpen, RefusedFilesLeaveTheOpenContentsAndTheDiskAlone)
         {"old header of 600 bytes, empty version", withHeader(Bytes(600, 0)), false},
         {"version not a number", withHeader(version(u"4.x.1.1")), false},
         {"version without full stops", withHeader(version(u"43")), false},
-        {"version of an older generation", withHeader(version(u"4.1.18.2")), true},
+        {"version of an older generation", withHeader(version(u"4.1.18.0")), true},
         {"version 4.1.17.12", withHeader(version(u"4.1.17.12")), true},
         {"version 5.0.0.0", withHeader(version(u"5.0.0.0")), true},
     };

@@ -13,18 +13,20 @@ namespace {
 // A host that records nothing: the contract calls must compile against it.
 using TNullHost = TQuietHost;
 
-TEST(PlaybackContract, OnlyTheFormat43VersionGetsAModuleForNow)
+TEST(PlaybackContract, EachVersionGetsItsModule)
 {
     TNullHost host;
-    const auto m = CreatePlaybackModule(cv43, host);
-    ASSERT_TRUE(m);
-    EXPECT_EQ(m->Version(), cv43);
-    EXPECT_EQ(m->StepStreams(), 4);
-    const auto old = CreatePlaybackModule(cv411710, host);
-    ASSERT_TRUE(old);
-    EXPECT_EQ(old->Version(), cv411710);
-    EXPECT_EQ(old->StepStreams(), 1);
-    for (uint8_t v : {uint8_t(cvNone), uint8_t(cv41181), uint8_t(4), uint8_t(255)})
+    struct TCase {
+        uint8_t Version;
+        int Streams;
+    };
+    for (const TCase c : {TCase{cv43, 4}, TCase{cv41181, 1}, TCase{cv411710, 1}}) {
+        const auto m = CreatePlaybackModule(c.Version, host);
+        ASSERT_TRUE(m) << int(c.Version);
+        EXPECT_EQ(m->Version(), c.Version);
+        EXPECT_EQ(m->StepStreams(), c.Streams) << int(c.Version);
+    }
+    for (uint8_t v : {uint8_t(cvNone), uint8_t(4), uint8_t(255)})
         EXPECT_FALSE(CreatePlaybackModule(v, host)) << int(v);
 }
 
