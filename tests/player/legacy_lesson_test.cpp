@@ -1,7 +1,8 @@
-// A 4.1.17.10 lesson in the player window: play after a pause goes on
-// playing, the lesson's stroke appears once the media reaches it, and the
-// note list gets the note's thumbnail.
+// Lessons of the two earlier formats in the player window: they replay in
+// step with their sound (the stroke appears once the media reaches it), play
+// after a pause goes on playing, and the note list gets the note's thumbnail.
 #include <QApplication>
+#include <QImage>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -18,11 +19,18 @@ using scrivo::media::wmppsPaused;
 using scrivo::media::wmppsPlaying;
 using testenv::WaitFor;
 
-// One note; a black stroke across row 150 at 1.0 s.
-fixtures::OldLesson StrokeLesson()
+// One note, opened by its background at 0 s; a black stroke across row 150
+// at 1.0 s.
+fixtures::OldLesson StrokeLesson(const char *version)
 {
     fixtures::OldLesson l;
-    l.Version = "4.1.17.10";
+    l.Version = version;
+    fixtures::OldDraw background;
+    background.EventID = 2;
+    background.NoteIndex = 1;
+    background.BGName = l.Notes.front();
+    l.Main.Main.push_back(background);
+    l.Main.Headers.push_back({.EventID = 2, .MainID = 2});
     fixtures::OldDraw d;
     d.Kind = 2;  // free pen
     d.EventID = 1;
@@ -31,11 +39,13 @@ fixtures::OldLesson StrokeLesson()
     d.NoteWidth = l.CanvasWidth;
     d.NoteHeight = l.CanvasHeight;
     d.PenWidth = 8;
+    d.BGName = l.Notes.front();
     l.Main.Main.push_back(d);
     l.Main.Details.push_back({.Draw = d, .DetailID = 10});
     l.Main.Headers.push_back({.EventID = 1, .MainID = 1, .MediaPos = 1.0});
     for (int i = 0; i < 9; ++i)
-        l.Main.RecPts.push_back({.DetailParentNum = 10,
+        l.Main.RecPts.push_back({.ParentNum = 1,
+                                 .DetailParentNum = 10,
                                  .MediaPos = 1.0 + 0.01 * i,
                                  .MouseAction = uint8_t(i == 0       ? 1
                                                             : i == 8 ? 3
@@ -45,7 +55,14 @@ fixtures::OldLesson StrokeLesson()
     return l;
 }
 
-TEST(ResumePlay411710, PlayAfterPauseGoesOnPlaying)
+struct TFormat {
+    const char *Version;
+    uint8_t Module;
+};
+
+class LegacyLesson : public ::testing::TestWithParam<TFormat> {};
+
+TEST_P(LegacyLesson, ReplaysInStepWithItsSoundAndResumesAfterAPause)
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         GTEST_SKIP() << "needs an X display";
@@ -53,10 +70,10 @@ TEST(ResumePlay411710, PlayAfterPauseGoesOnPlaying)
     auto frm = std::make_unique<TfrmPlayerMain>();
     frm->show();
     const QString path = home + "/old.vcn";
-    ASSERT_TRUE(fixtures::WriteFile(path.toStdString(), fixtures::OldContents(StrokeLesson())));
+    ASSERT_TRUE(fixtures::WriteFile(path.toStdString(), fixtures::OldContents(StrokeLesson(GetParam().Version))));
     frm->OpenPlayerFile(path);
     ASSERT_TRUE(frm->Module);
-    EXPECT_EQ(frm->Module->Version(), cv411710);
+    EXPECT_EQ(frm->Module->Version(), GetParam().Module);
     ASSERT_TRUE(WaitFor([&] { return frm->MediaPlayer->PlayState() == wmppsPlaying; }))
         << frm->MediaPlayer->Error().toStdString();
 
@@ -67,10 +84,30 @@ TEST(ResumePlay411710, PlayAfterPauseGoesOnPlaying)
 
     frm->btnPlayClick();  // play again
     ASSERT_TRUE(WaitFor([&] { return frm->MediaPlayer->PlayState() == wmppsPlaying; }));
-    EXPECT_TRUE(WaitFor([&] { return qGray(player::NoteBmp.pixel(200, 150)) < 128; }, 30000, 5))
+    double seenAt = 0;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            seenAt = frm->MediaPlayer->CurrentPosition();
+            return qGray(player::NoteBmp.pixel(200, 150)) < 128;
+        },
+        30000, 5))
         << "at " << frm->MediaPlayer->CurrentPosition() << " s";
+    // Not before its time, and shown on the screen.
+    EXPECT_GE(seenAt, 0.95);
+    EXPECT_TRUE(WaitFor([&] {
+        const QImage shot = frm->pbBig->grab().toImage();
+        for (int x = 0; x < shot.width(); ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                if (qGray(shot.pixel(x, y)) < 64)
+                    return true;
+        return false;
+    }));
     // The module's thumbnail thread listed the note.
     EXPECT_TRUE(WaitFor([] { return player::CacheNotesList.size() == 1; }));
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, LegacyLesson,
+                         ::testing::Values(TFormat{"4.1.18.2", cv41181}, TFormat{"4.1.17.10", cv411710}),
+                         [](const auto &info) { return info.param.Module == cv41181 ? "v41181" : "v411710"; });
 
 }  // namespace
