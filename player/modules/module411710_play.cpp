@@ -11,21 +11,6 @@
 
 namespace player {
 
-namespace {
-
-bool IsModification(TDrawTool k) { return k == ntMove || k == ntResize || k == ntRotate; }
-
-// Clears the flag when the scope ends, however it ends.
-struct TBusyScope {
-    bool &Flag;
-    explicit TBusyScope(bool &flag) : Flag(flag) { Flag = true; }
-    ~TBusyScope() { Flag = false; }
-    TBusyScope(const TBusyScope &) = delete;
-    TBusyScope &operator=(const TBusyScope &) = delete;
-};
-
-}  // namespace
-
 void TModule411710::PlayTick411710()
 {
     if (Busy41)
@@ -35,7 +20,7 @@ void TModule411710::PlayTick411710()
     Host.SetTrackerValue(pos);
     Host.SetTimeText(Host.MediaPositionString());
     Host.ProcessMessages();
-    const TBusyScope busy(Busy41);
+    const TBusyGuard busy(Busy41);
     const double selEnd = Host.RepeatRangeEnd();
     if (selEnd != -1 && Host.MediaPosition() >= selEnd) {
         Host.btnStopClick();

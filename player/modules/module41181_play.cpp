@@ -20,19 +20,8 @@ constexpr int kStatePlaying = 3;
 constexpr double kNoteBurstSeconds = 1.0;
 constexpr double kDelBurstSeconds = 0.1;
 
-bool IsDrawKind(TDrawTool k) { return k >= ntImage && k <= ntEArrow; }
-bool IsModification(TDrawTool k) { return k == ntMove || k == ntResize || k == ntRotate; }
 // Due at pos; a NaN time is due at once.
 bool Due(double at, double pos) { return !(at > pos); }
-
-// Clears a busy flag however the step ends.
-struct TBusyGuard {
-    bool &Flag;
-    explicit TBusyGuard(bool &f) : Flag(f) { Flag = true; }
-    ~TBusyGuard() { Flag = false; }
-    TBusyGuard(const TBusyGuard &) = delete;
-    TBusyGuard &operator=(const TBusyGuard &) = delete;
-};
 
 }  // namespace
 

@@ -14,7 +14,6 @@ namespace player {
 
 namespace {
 
-bool IsDrawKind(TDrawTool k) { return k >= ntImage && k <= ntEArrow; }
 // Kinds of main events that have a header of their own in the time line.
 bool CountsInTimeLine(TDrawTool k)
 {

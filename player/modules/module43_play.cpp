@@ -22,15 +22,6 @@ constexpr double kNoteBurstSeconds = 1.0;
 bool IsDrawnKind(TEventKind k) { return (k >= ekImage && k <= ekEArrow) || k == ekFreeEraser; }
 bool IsModifyKind(TEventKind k) { return k >= ekMove && k <= ekDel; }
 
-// Clears a touch's busy flag however the step ends.
-struct TBusyGuard {
-    bool &Flag;
-    explicit TBusyGuard(bool &f) : Flag(f) { Flag = true; }
-    ~TBusyGuard() { Flag = false; }
-    TBusyGuard(const TBusyGuard &) = delete;
-    TBusyGuard &operator=(const TBusyGuard &) = delete;
-};
-
 QImage LoadNoteImage(const QString &path)
 {
     QImage img(path);

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "platform/rounding.h"
-#include "player/modules/module41181.h"
 #include "player/modules/module411710.h"
+#include "player/modules/module41181.h"
 #include "player/modules/module43.h"
 #include "player/modules/notelist_runner.h"
 #include "player/modules/playback_state.h"

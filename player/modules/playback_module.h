@@ -133,6 +133,15 @@ struct TIdleHost : TPlaybackHost {
     void ClearNoteCache() override {}
 };
 
+// Sets a busy flag for its scope and clears it however the scope ends.
+struct TBusyGuard {
+    bool &Flag;
+    explicit TBusyGuard(bool &f) : Flag(f) { Flag = true; }
+    ~TBusyGuard() { Flag = false; }
+    TBusyGuard(const TBusyGuard &) = delete;
+    TBusyGuard &operator=(const TBusyGuard &) = delete;
+};
+
 // One format generation's replay. The lists it loads belong to it.
 class TPlaybackModule {
 public:

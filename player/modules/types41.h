@@ -11,6 +11,11 @@
 
 namespace player {
 
+// Pictures, strokes and figures: the kinds that draw on a note.
+inline bool IsDrawKind(TDrawTool k) { return k >= ntImage && k <= ntEArrow; }
+// Move, resize and rotate: the kinds that change a drawn state.
+inline bool IsModification(TDrawTool k) { return k == ntMove || k == ntResize || k == ntRotate; }
+
 // A main event. DefaultNote is not in the record.
 struct TDrawObj : TDrawInfo {
     TDrawObj() = default;

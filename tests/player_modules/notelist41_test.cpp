@@ -2,13 +2,12 @@
 // stored state on the page image, saved as BMP data under the page's name.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include "player/modules/notelist41.h"
 #include "player/modules/playback_state.h"
+#include "tests/player_modules/thumbnail_run.h"
 
 namespace {
 
@@ -44,18 +43,7 @@ struct TNotes {
     int DrawAll(const TUserLists41 &lists)
     {
         TDrawNoteList41 t(lists, true);
-        int added = 0;
-        bool done = false;
-        t.ThumbnailAdded = [&] { ++added; };
-        t.SetNoteIndex = [&] { done = true; };
-        t.Begin();
-        QElapsedTimer clock;
-        clock.start();
-        while (!done && clock.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_TRUE(done);
-        EXPECT_FALSE(player::ThumbnailsBusy);
-        return added;
+        return RunThumbnails(t);
     }
 };
 
@@ -154,14 +142,8 @@ TEST(Thumbnails41, AMissingPageEndsTheRunAndAFilledCacheOnlyRebuilds)
     EXPECT_EQ(player::CacheNotesList, QStringList{"N1.jpg"});
 
     TDrawNoteList41 t({}, false);
-    bool rebuilt = false, done = false;
-    t.RebuildNoteList = [&] { rebuilt = true; };
-    t.SetNoteIndex = [&] { done = true; };
-    t.Begin();
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    bool rebuilt = false;
+    EXPECT_EQ(RunThumbnails(t, &rebuilt), 0);
     EXPECT_TRUE(rebuilt);
 }
 

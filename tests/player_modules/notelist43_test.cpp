@@ -2,9 +2,9 @@
 // the list it fills, a cache that is reused, and a stop in the middle.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
@@ -18,6 +18,7 @@
 #include "player/modules/notelist43.h"
 #include "player/shell/note_list.h"
 #include "tests/player_modules/module43_fixture.h"
+#include "tests/player_modules/thumbnail_run.h"
 
 namespace {
 
@@ -39,18 +40,7 @@ struct TThumbs : m43test::TLoaded {
 int DrawAll(const player::TModule43 &m)
 {
     player::TDrawNoteList t(m, true);
-    int added = 0;
-    bool done = false;
-    t.ThumbnailAdded = [&] { ++added; };
-    t.SetNoteIndex = [&] { done = true; };
-    t.Begin();
-    QElapsedTimer clock;
-    clock.start();
-    while (!done && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_TRUE(done);
-    EXPECT_FALSE(player::ThumbnailsBusy);
-    return added;
+    return RunThumbnails(t);
 }
 
 QImage Thumb(const QString &name) { return QImage(player::CacheDir + name).convertToFormat(QImage::Format_RGB32); }
@@ -92,7 +82,7 @@ TEST(NoteThumbnails43, EachNoteShowsItsObjectsInTheirFinalStateAndTheListGrowsOn
     // The ellipse was moved from (100, 150) to (180, 190): only its final place shows.
     EXPECT_TRUE(ColourNear(b, {240, 190}, kPurple));
     EXPECT_FALSE(ColourNear(b, {160, 150}, kPurple, 4));
-    EXPECT_TRUE(ColourNear(a, {60, 230}, kGreen));  // the rectangle
+    EXPECT_TRUE(ColourNear(a, {60, 230}, kGreen));                  // the rectangle
     EXPECT_TRUE(ColourNear(a, {320, 40}, QColor(255, 160, 0), 2));  // the picture
 }
 
