@@ -84,7 +84,8 @@ fixtures::OldUserRecords Records(bool is411710)
         r.Main.push_back(d);
         if (d.Kind != ntFree) {
             if (!(i == 0 && is411710))
-                r.Headers.push_back({.EventID = int32_t(r.Headers.size() + 1), .MainID = d.EventID, .MediaPos = d.MediaPos});
+                r.Headers.push_back(
+                    {.EventID = int32_t(r.Headers.size() + 1), .MainID = d.EventID, .MediaPos = d.MediaPos});
             continue;
         }
         const int32_t detail = 100000 + d.EventID;
