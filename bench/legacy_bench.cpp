@@ -10,6 +10,7 @@
 // first_ms until the first note is done, all_ms until the run is over.
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -178,6 +179,12 @@ void Seek(benchmark::State &state, bool is411710)
     }
     state.counters["seek_cpu_ms"] = cpuMs / double(state.iterations());
     state.counters["note"] = l.Host.Note;
+    // Not white after the seek: the strokes of the note were drawn.
+    int inked = 0;
+    for (int y = 0; y < NoteBmp.height(); ++y)
+        for (int x = 0; x < NoteBmp.width(); ++x)
+            inked += NoteBmp.pixel(x, y) != 0xFFFFFFFF ? 1 : 0;
+    state.counters["inked_px"] = inked;
 }
 
 void BM_Seek41181(benchmark::State &state) { Seek<TModule41181>(state, false); }
@@ -197,20 +204,22 @@ void Thumbs(benchmark::State &state, bool is411710)
         QElapsedTimer clock;
         clock.start();
         TDrawNoteList41 t(l.Module.Users41[0], true);
-        bool done = false;
+        QEventLoop loop;
         first = -1;
         added = 0;
         t.ThumbnailAdded = [&] {
             if (added++ == 0)
                 first = double(clock.nsecsElapsed()) / 1e6;
         };
-        t.SetNoteIndex = [&] { done = true; };
+        // Queued to this thread: runs inside exec().
+        t.SetNoteIndex = [&] { loop.quit(); };
         t.Begin();
-        while (!done)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        loop.exec();
         all = double(clock.nsecsElapsed()) / 1e6;
         if (added != kNotes)
             state.SkipWithError("not every note drawn");
+        else if (QImage(CacheDir + QStringLiteral("Note%1.jpg").arg(kNotes)).pixel(0, 0) == 0)
+            state.SkipWithError("no thumbnail saved");
     }
     state.counters["first_ms"] = first;
     state.counters["all_ms"] = all;
