@@ -392,9 +392,16 @@ bool TModule41181::DrawStroke41181(int user, TRecDetailObj &detail, bool live)
             Finish(*this, user, S, detail);
         return true;
     }
-    for (const TRecPoints &pt : points)
-        if (pt.DetailParentNum == detail.DetailID)
-            StrokePoint(*this, user, detail, pt, false);
+    if (user == 0 && rebuild_) {
+        const auto it = rebuild_->Points.find(detail.DetailID);
+        if (it != rebuild_->Points.end())
+            for (const size_t i : it->second)
+                StrokePoint(*this, user, detail, points[i], false);
+    } else {
+        for (const TRecPoints &pt : points)
+            if (pt.DetailParentNum == detail.DetailID)
+                StrokePoint(*this, user, detail, pt, false);
+    }
     if (S.Active && S.DetailID == detail.DetailID)
         Finish(*this, user, S, detail);
     return false;

@@ -79,7 +79,9 @@ public:
     void ApplyDelAll411710(const TDrawObj &M);
     void ApplyZoom411710(const TDrawObj &M, bool repaint);
     void RebuildToPosition411710();
-    void DrawEventUpTo411710(const TDrawObj &M, double pos);
+    // Of each main event, its latest detail before a position.
+    using TLatestDetails411710 = std::unordered_map<int32_t, const TRecDetailObj *>;
+    void DrawEventUpTo411710(const TDrawObj &M, double pos, const TLatestDetails411710 &latest);
     void RedrawEarlierEvents411710(int32_t key, double pos);
     void RedrawLaterEvents411710(int32_t key, double pos);
     void MarkDetailsDeleted411710(int32_t EventID);

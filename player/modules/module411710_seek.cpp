@@ -46,17 +46,29 @@ void TModule411710::RebuildToPosition411710()
     Host.InvalidateNoteViews();
     PlayIndex41 = 0;
     const auto &mains = Lists().DrawObjList;
+    TLatestDetails411710 latest;
+    for (const TRecDetailObj &D : Lists().RecDetailList)
+        if (D.MediaPos < pos)
+            latest[D.EventID] = &D;
+    bool marked = false;
     for (const TDrawObj &M : mains) {
         if (!(M.MediaPos > -1 && M.MediaPos <= pos))
             continue;
-        if (M.Kind >= ntImage && M.Kind <= ntEArrow)
-            DrawEventUpTo411710(M, pos);
-        else if (M.Kind == ntDelAll)
+        if (M.Kind >= ntImage && M.Kind <= ntEArrow) {
+            // Details before pos are done; one at pos itself is the next to play.
+            if (!marked)
+                for (TRecDetailObj &D : Lists().RecDetailList)
+                    if (D.MediaPos < pos)
+                        D.Drawed = true;
+            marked = true;
+            DrawEventUpTo411710(M, pos, latest);
+        } else if (M.Kind == ntDelAll) {
             ApplyDelAll411710(M);
-        else if (M.Kind == ntDel)
+        } else if (M.Kind == ntDel) {
             ApplyDel411710(M, pos);
-        else if (M.Kind == ntZoom)
+        } else if (M.Kind == ntZoom) {
             ApplyZoom411710(M, false);
+        }
     }
     int64_t index = 0;
     for (const TRecDetailObj &D : Lists().RecDetailList)
@@ -73,17 +85,10 @@ void TModule411710::RebuildToPosition411710()
     Host.SetBusyCursor(false);
 }
 
-void TModule411710::DrawEventUpTo411710(const TDrawObj &M, double pos)
+void TModule411710::DrawEventUpTo411710(const TDrawObj &M, double pos, const TLatestDetails411710 &details)
 {
-    // Details before pos are done; one at pos itself is the next to play.
-    const TRecDetailObj *latest = nullptr;
-    for (TRecDetailObj &D : Lists().RecDetailList) {
-        if (!(D.MediaPos < pos))
-            continue;
-        D.Drawed = true;
-        if (D.EventID == M.EventID)
-            latest = &D;
-    }
+    const auto it = details.find(M.EventID);
+    const TRecDetailObj *latest = it == details.end() ? nullptr : it->second;
     if (latest && M.MediaPos < pos && OnCurrentNote(M.NoteIndex) && M.Kind >= ntImage && M.Kind <= ntEArrow
         && !latest->Deleted)
         DrawDetail411710(*latest);

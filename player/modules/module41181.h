@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "player/modules/draw41181.h"
@@ -120,6 +121,26 @@ public:
     std::array<TStroke41181, UserCount41> Strokes41181;
 
 private:
+    // Made once per rebuild of the note (the lists do not change meanwhile):
+    // the last state up to the position of each main event, and the main
+    // user's pen points of each detail in list order.
+    struct TRebuildIndex41181 {
+        double Pos = 0;
+        std::unordered_map<int32_t, TRecDetailObj *> LastDetail;
+        std::unordered_map<int32_t, std::vector<size_t>> Points;
+        bool Marked = false;  // details up to the position marked drawn
+    };
+    TRebuildIndex41181 *rebuild_ = nullptr;
+    // Fills index for Pos and puts it in use until the scope ends.
+    struct TRebuildScope41181 {
+        TRebuildScope41181(TModule41181 &m, TRebuildIndex41181 &index, double Pos);
+        ~TRebuildScope41181() { M.rebuild_ = Outer; }
+        TRebuildScope41181(const TRebuildScope41181 &) = delete;
+        TRebuildScope41181 &operator=(const TRebuildScope41181 &) = delete;
+        TModule41181 &M;
+        TRebuildIndex41181 *Outer;
+    };
+
     void ApplyHeader41181(const TRecHeaderObj &header, double Pos);
     void ApplyUserHeader41181(int user, const TRecHeaderObj &header, double Pos);
     void ReportFailure41181(const QString &what);

@@ -341,6 +341,8 @@ void TModule41181::ReplayNote41181(const TDrawObj &event)
                 Host.MediaPlay();
         }
     } const resumer{Host, resume};
+    TRebuildIndex41181 index;
+    const TRebuildScope41181 scope(*this, index, Host.MediaPosition());
     for (const TDrawObj &q : DrawObjList) {
         const double now = Host.MediaPosition();
         if (!(q.MediaPos > -1) || !Due(q.MediaPos, now) || q.BGName != event.BGName)

@@ -124,6 +124,8 @@ void TModule41181::RebuildToPosition41181()
     const std::string name = last ? last->BGName : std::string();
     NoteBmp = LoadNoteImage41181(last ? FindFile41181(WorkDir, scrivo::cp::FromAnsi(name)) : QString());
     if (last) {
+        TRebuildIndex41181 index;
+        const TRebuildScope41181 scope(*this, index, P);
         for (const TDrawObj &e : DrawObjList) {
             if (!(e.MediaPos > -1) || !(e.MediaPos <= P) || e.BGName != name)
                 continue;
@@ -151,17 +153,42 @@ void TModule41181::RebuildToPosition41181()
     PlayIndex41[0] = index;
 }
 
+TModule41181::TRebuildScope41181::TRebuildScope41181(TModule41181 &m, TRebuildIndex41181 &index, double Pos)
+    : M(m), Outer(m.rebuild_)
+{
+    index.Pos = Pos;
+    for (TRecDetailObj &d : M.RecDetailList)
+        if (d.MediaPos <= Pos && d.SubKind != ntMoveAll)
+            index.LastDetail[d.EventID] = &d;
+    for (size_t i = 0; i < M.RecPointsList.size(); ++i)
+        index.Points[M.RecPointsList[i].DetailParentNum].push_back(i);
+    M.rebuild_ = &index;
+}
+
 void TModule41181::DrawEventUpTo41181(const TDrawObj &event, bool live, double Pos)
 {
     TRecDetailObj *last = nullptr;
-    for (TRecDetailObj &d : RecDetailList) {
-        if (!(d.MediaPos <= Pos) || d.SubKind == ntMoveAll)
-            continue;
-        // A detail exactly at Pos is left to the step that applies its header.
-        if (d.MediaPos < Pos)
-            d.Drawed = true;
-        if (d.EventID == event.EventID)
-            last = &d;
+    if (rebuild_ && rebuild_->Pos == Pos) {
+        // The marks are the same for every event of the rebuild: set once.
+        if (!rebuild_->Marked) {
+            for (TRecDetailObj &d : RecDetailList)
+                if (d.MediaPos < Pos && d.SubKind != ntMoveAll)
+                    d.Drawed = true;
+            rebuild_->Marked = true;
+        }
+        const auto it = rebuild_->LastDetail.find(event.EventID);
+        if (it != rebuild_->LastDetail.end())
+            last = it->second;
+    } else {
+        for (TRecDetailObj &d : RecDetailList) {
+            if (!(d.MediaPos <= Pos) || d.SubKind == ntMoveAll)
+                continue;
+            // A detail exactly at Pos is left to the step that applies its header.
+            if (d.MediaPos < Pos)
+                d.Drawed = true;
+            if (d.EventID == event.EventID)
+                last = &d;
+        }
     }
     if (last && Pos > event.MediaPos && event.NoteIndex == Host.CurrNote() + 1 && IsDrawKind(event.Kind))
         DrawDetail41181(0, *last, live);
