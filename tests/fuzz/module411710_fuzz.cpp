@@ -2,6 +2,7 @@
 // fuzz-sources: player/modules/module41181_load.cpp player/modules/module41181_play.cpp player/modules/module41181_seek.cpp player/modules/draw41181.cpp player/modules/types41.cpp player/modules/notelist41.cpp player/modules/notelist_runner.cpp player/modules/draw43_common.cpp player/modules/draw43_live.cpp player/modules/draw43_whole.cpp player/modules/view_math.cpp player/modules/playback_module.cpp player/modules/playback_state.cpp player/modules/load43.cpp player/modules/types43.cpp foundation/smooth_pen.cpp foundation/spline.cpp foundation/stroke_raster.cpp foundation/colors.cpp foundation/record_streams.cpp foundation/record_fields.cpp foundation/event43.cpp platform/trace.cpp platform/codepage.cpp platform/handles.cpp platform/ini_file.cpp platform/file_replace.cpp platform/paths.cpp player/modules/module411710_load.cpp player/modules/module411710_play.cpp player/modules/module411710_seek.cpp player/modules/draw411710.cpp player/modules/module43.cpp player/modules/module43_load.cpp player/modules/module43_play.cpp player/modules/module43_seek.cpp player/modules/notelist43.cpp foundation/geometry.cpp
 // fuzz-pkgs: Qt6Gui
 // fuzz-flags: -DSCRIVO_VERSION="4.3.0.30"
+// fuzz-runs: 3000
 // clang-format on
 // Cuts arbitrary bytes into the members of a 4.1.17.10 work folder (the five
 // record files, the note lists and a page image), loads them with the
