@@ -407,11 +407,17 @@ TEST(PlayerProgramKeys, KeysTypedOnTheDisplayDriveTheRunningProgram)
     };
     ASSERT_TRUE(
         WaitFor([&] { return (trace += QString::fromUtf8(player.readAllStandardError())).contains("LoadMediaFile"); }));
-    QProcess search;
-    search.start(QStringLiteral("xdotool"),
-                 {"search", "--sync", "--onlyvisible", "--pid", QString::number(player.processId())});
-    search.waitForFinished(10000);
-    const QString window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0);
+    // A search fails when a window of the program goes while it looks (the
+    // unpacking progress window closes about now): ask again until it answers.
+    QString window;
+    WaitFor([&] {
+        QProcess search;
+        search.start(QStringLiteral("xdotool"),
+                     {"search", "--onlyvisible", "--pid", QString::number(player.processId())});
+        search.waitForFinished(10000);
+        window = QString::fromUtf8(search.readAllStandardOutput()).split('\n').value(0);
+        return !window.isEmpty();
+    });
     ASSERT_FALSE(window.isEmpty());
     QProcess::execute(QStringLiteral("xdotool"), {"windowfocus", window});
     WaitFor([] { return false; }, 1000);
