@@ -2,13 +2,14 @@
 // fuzz-sources: player/modules/module41181_load.cpp player/modules/module41181_play.cpp player/modules/module41181_seek.cpp player/modules/draw41181.cpp player/modules/types41.cpp player/modules/notelist41.cpp player/modules/notelist_runner.cpp player/modules/draw43_common.cpp player/modules/draw43_live.cpp player/modules/draw43_whole.cpp player/modules/view_math.cpp player/modules/playback_module.cpp player/modules/playback_state.cpp player/modules/load43.cpp player/modules/types43.cpp foundation/smooth_pen.cpp foundation/spline.cpp foundation/stroke_raster.cpp foundation/colors.cpp foundation/record_streams.cpp foundation/record_fields.cpp foundation/event43.cpp platform/trace.cpp platform/codepage.cpp platform/handles.cpp platform/ini_file.cpp platform/file_replace.cpp platform/paths.cpp player/modules/module411710_load.cpp player/modules/module411710_play.cpp player/modules/module411710_seek.cpp player/modules/draw411710.cpp player/modules/module43.cpp player/modules/module43_load.cpp player/modules/module43_play.cpp player/modules/module43_seek.cpp player/modules/notelist43.cpp foundation/geometry.cpp
 // fuzz-pkgs: Qt6Gui
 // fuzz-flags: -DSCRIVO_VERSION="4.3.0.30"
-// fuzz-runs: 3000
+// fuzz-runs: 5000
 // clang-format on
-// Cuts arbitrary bytes into the members of a 4.1.18 work folder (the record
-// files of the main user and of user 1, the note lists and a page image),
-// loads them with the 4.1.18 module, plays 200 steps on a clock that mostly
-// advances and sometimes jumps back, and seeks twice. Nothing may be written
-// outside the work and cache folders.
+// The first byte picks a format: 4.1.18 (even) or 4.1.17.10 (odd). The rest
+// is cut into the members of its work folder (the record files, for 4.1.18
+// also those of user 1, the note lists and a page image), loaded with the
+// format's module, played for 200 steps on a clock that mostly advances and
+// sometimes jumps back, and seeked twice. Nothing may be written outside the
+// work and cache folders.
 #include <unistd.h>
 
 #include <QBuffer>
@@ -22,8 +23,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "player/modules/module411710.h"
 #include "player/modules/module41181.h"
 #include "player/modules/playback_state.h"
 #include "tests/fixtures/quiet_host.h"
@@ -37,9 +41,12 @@ void Check(bool ok)
 }
 
 // The members each input is cut into: a 16-bit length, then that many bytes.
-const char *const Members[] = {"MainEvt.evt",      "RecDetail.evt",     "RecHeader.evt",       "Pts.evt",
-                               "RecPts.evt",       "MainEvt_User1.evt", "RecDetail_User1.evt", "RecHeader_User1.evt",
-                               "RecPts_User1.evt", "Notes.inx",         "CacheNotes.inx",      "Note2.jpg"};
+const std::vector<const char *> Members41181 = {
+    "MainEvt.evt",      "RecDetail.evt",     "RecHeader.evt",       "Pts.evt",
+    "RecPts.evt",       "MainEvt_User1.evt", "RecDetail_User1.evt", "RecHeader_User1.evt",
+    "RecPts_User1.evt", "Notes.inx",         "CacheNotes.inx",      "Note2.jpg"};
+const std::vector<const char *> Members411710 = {"MainEvt.evt", "RecDetail.evt", "RecHeader.evt",  "Pts.evt",
+                                                 "RecPts.evt",  "Notes.inx",     "CacheNotes.inx", "Note2.jpg"};
 
 using namespace player;
 
@@ -83,7 +90,7 @@ std::string MakeFolder()
     const std::filesystem::path base = std::filesystem::is_directory("/dev/shm", ec)
         ? std::filesystem::path("/dev/shm")
         : std::filesystem::temp_directory_path();
-    static std::string templ = (base / "module41181_fuzz_XXXXXX").string();
+    static std::string templ = (base / "module41_fuzz_XXXXXX").string();
     Check(mkdtemp(templ.data()) != nullptr);
     std::atexit([] {
         std::error_code ignored;
@@ -119,8 +126,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::string work = player::WorkDir.toStdString();
     std::ofstream(work + "Note1.jpg", std::ios::binary).write(page.constData(), page.size());
 
-    size_t at = 0;
-    for (const char *name : Members) {
+    if (size == 0)
+        return 0;
+    const bool v41181 = data[0] % 2 == 0;
+    size_t at = 1;
+    for (const char *name : v41181 ? Members41181 : Members411710) {
         if (at + 2 > size)
             break;
         size_t len = size_t(data[at]) | size_t(data[at + 1]) << 8;
@@ -143,7 +153,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     THost host;
     {
-        player::TModule41181 module(host);
+        std::unique_ptr<player::TPlaybackModule> owned;
+        if (v41181)
+            owned = std::make_unique<player::TModule41181>(host);
+        else
+            owned = std::make_unique<player::TModule411710>(host);
+        player::TPlaybackModule &module = *owned;
         QString error;
         if (module.Load(player::WorkDir, error)) {
             // The rest of the input drives the clock: mostly forward, a byte
