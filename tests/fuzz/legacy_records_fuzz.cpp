@@ -19,6 +19,7 @@
 
 #include "foundation/legacy_records.h"
 #include "player/modules/types41.h"
+#include "tests/fuzz/fuzz_cursor.h"
 
 namespace {
 
@@ -61,22 +62,6 @@ void CheckShort(const R &r, int shortSize)
     const std::vector<uint8_t> b = Encoded(r);
     Check(std::all_of(b.begin() + shortSize, b.end(), [](uint8_t v) { return v == 0; }));
 }
-
-struct Cursor {
-    const uint8_t *data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    int Int()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | Byte();
-        int r;
-        std::memcpy(&r, &v, sizeof r);
-        return r;
-    }
-};
 
 template <class Storage, class Visit>
 void Exercise(const uint8_t *data, size_t size, Visit visit)

@@ -16,6 +16,7 @@
 #include "foundation/event43.h"
 #include "foundation/old_records.h"
 #include "foundation/record_streams.h"
+#include "tests/fuzz/fuzz_cursor.h"
 
 namespace {
 
@@ -49,22 +50,6 @@ void CheckModelTrip(const R &r, ToObject toObject)
     const auto second = ToRecord(toObject(r));
     Check(Encoded(ToRecord(toObject(second))) == Encoded(second));
 }
-
-struct Cursor {
-    const uint8_t *data;
-    size_t size;
-    size_t at = 0;
-    uint8_t Byte() { return at < size ? data[at++] : 0; }
-    int Int()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i)
-            v = v << 8 | Byte();
-        int r;
-        std::memcpy(&r, &v, sizeof r);
-        return r;
-    }
-};
 
 template <class Storage, class Visit>
 void Exercise(const uint8_t *data, size_t size, Visit visit)
