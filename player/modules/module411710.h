@@ -84,6 +84,9 @@ public:
     void DrawEventUpTo411710(const TDrawObj &M, double pos, const TLatestDetails411710 &latest);
     void RedrawEarlierEvents411710(int32_t key, double pos);
     void RedrawLaterEvents411710(int32_t key, double pos);
+    // The drawn events of the note up to pos whose EventID is below key
+    // (later: above it), each in its last undeleted state.
+    void RedrawEvents411710(int32_t key, double pos, bool later);
     void MarkDetailsDeleted411710(int32_t EventID);
     void FreeDrawObjList() { Lists().DrawObjList.clear(); }
     void FreePointsList() { Lists().PointsList.clear(); }

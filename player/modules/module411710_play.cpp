@@ -102,29 +102,15 @@ void TModule411710::StepEvent411710(const TDrawObj &M, double pos)
     }
 }
 
-void TModule411710::RedrawEarlierEvents411710(int32_t key, double pos)
-{
-    for (const TDrawObj &M : Lists().DrawObjList) {
-        if (!(M.MediaPos <= pos) || !OnCurrentNote(M.NoteIndex) || M.Kind < ntImage || M.Kind > ntEArrow
-            || M.EventID >= key)
-            continue;
-        const auto &details = Lists().RecDetailList;
-        for (auto it = details.rbegin(); it != details.rend(); ++it) {
-            const TRecDetailObj &D = *it;
-            if (D.EventID == M.EventID && D.Drawed && D.MediaPos < pos && !D.Deleted && OnCurrentNote(D.NoteIndex)) {
-                if (D.Kind != ntDel)
-                    DrawDetail411710(D);
-                break;
-            }
-        }
-    }
-}
+void TModule411710::RedrawEarlierEvents411710(int32_t key, double pos) { RedrawEvents411710(key, pos, false); }
 
-void TModule411710::RedrawLaterEvents411710(int32_t key, double pos)
+void TModule411710::RedrawLaterEvents411710(int32_t key, double pos) { RedrawEvents411710(key, pos, true); }
+
+void TModule411710::RedrawEvents411710(int32_t key, double pos, bool later)
 {
     for (const TDrawObj &M : Lists().DrawObjList) {
         if (!(M.MediaPos <= pos) || !OnCurrentNote(M.NoteIndex) || M.Kind < ntImage || M.Kind > ntEArrow
-            || M.EventID <= key)
+            || (later ? M.EventID <= key : M.EventID >= key))
             continue;
         const auto &details = Lists().RecDetailList;
         for (auto it = details.rbegin(); it != details.rend(); ++it) {
