@@ -14,8 +14,8 @@
 #include <QTimer>
 #include <array>
 #include <functional>
-#include <unordered_set>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -204,8 +204,13 @@ public:
     void SetToolPosition(TToolPosition p);
     int CurrNote() const override { return FCurrNote; }
     void SetCurrNote(int n);
-    TClassState ClassState() const { return FClassState; }
-    void SetClassState(TClassState s);
+    TClassState ClassState() const override { return FClassState; }
+    void SetClassState(TClassState s) override;
+    void DoCapture(bool bDrawPen) override;
+    void SetSelCaptured(bool Value) override { SelCaptured = Value; }
+    int TopBottomBarHeight() const override;
+    void EnableOverlayCommands(bool Enable) override;
+    bool SelCaptured = false;  // a captured region waits to be selected on the board
     TRecState RecState() const override { return FRecState; }
     void SetRecState(TRecState s);
     float BGScale() const { return FBGScale; }
@@ -481,7 +486,7 @@ public:
     // Board coordinates are MemBMP pixels; note coordinates are an object's
     // NoteWidth x NoteHeight. The selection is SelEMList.
     TEventMaster *TempSelObj = nullptr;
-    TPoint OldPt;                  // where the current drag began (board)
+    TPoint OldPt;  // where the current drag began (board)
     TAppDragMode FDragMode = dmNone;
     // Group outlines (board): as last drawn unrotated, as shown, at the start of a move.
     std::array<TPoint, 4> oSelsObjPts{}, mSelsObjPts{}, tmpSelsObjPts{};
@@ -549,7 +554,7 @@ public:
     void DocumentPrint() override;  // document import
     void OpenClipart() override;
     void btnPaperListClick(QObject *Sender) override;  // the page list
-    void SetWindowMode(int Mode) override;              // 1 window mode, 2 desktop pen
+    void SetWindowMode(int Mode) override;             // 1 window mode, 2 desktop pen
     void btnSwapModeClick(QObject *Sender);
     void mnuSaveNoteClick();
     void mnuPrintNoteClick();
@@ -711,7 +716,7 @@ public:
     // on the screen for (-1, -1), as an ekImage object of the current page;
     // the file is kept in WorkDir and listed in StrDataList. False (nothing
     // recorded) when the file cannot be read or kept.
-    bool AddImageFile(int X, int Y, const QString &Filename);
+    bool AddImageFile(int X, int Y, const QString &Filename) override;
     // The picture becomes the current page's file and its cached rendering.
     // False (the page unchanged) when it cannot be read.
     bool ChangeBackground(const QString &Filename);
@@ -891,8 +896,8 @@ public:
     std::unique_ptr<TNaviBoard> naviLink_;  // the navigator's view of the board; frees frmNavi
     const uchar *sparseBits_ = nullptr;     // the rectangle-zoomed bitmap, while MemBMP is it
     QSize sparseSize_;
-    QRegion sparseDrawn_;          // what of it is drawn
-    QImage zoomBase_;              // the page at 100 % before the rectangle zoom
+    QRegion sparseDrawn_;           // what of it is drawn
+    QImage zoomBase_;               // the page at 100 % before the rectangle zoom
     bool zoomBaseCurrent_ = false;  // zoomBase_ shows the page as it is zoomed now
     // --- HTML5 replay of a contents archive (canvas_html5*.cpp) ---
     // The event lists of slot 0 as "main.php", "main_ios.html" and one "<n>.js"

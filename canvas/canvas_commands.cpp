@@ -14,3 +14,6 @@ void TfrmCanvas::mnuSpotlightClick() {}
 void TfrmCanvas::mnuWarpScreenClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
 void TfrmCanvas::mnuSendFileClick() {}
+void TfrmCanvas::DoCapture(bool /*bDrawPen*/) {}
+int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }
+void TfrmCanvas::EnableOverlayCommands(bool /*Enable*/) {}

@@ -68,6 +68,24 @@ public:
     // Closes the board without asking again (the caller has asked).
     virtual void CloseBoard() = 0;
 
+    // Desktop mode. The mode (csNoteDraw takes the board back and closes the
+    // desktop window).
+    virtual TClassState ClassState() const = 0;
+    virtual void SetClassState(TClassState s) = 0;
+    // The desktop window's capture: the screen with the desktop strokes burnt
+    // in becomes a page after the current one; the board comes back.
+    virtual void DoCapture(bool bDrawPen) = 0;
+    // Inserts a picture file into the page (X = Y = -1: centred on the screen).
+    virtual bool AddImageFile(int X, int Y, const QString &Filename) = 0;
+    // A captured region was inserted: the board comes back with it selected.
+    virtual void SetSelCaptured(bool Value) = 0;
+
+    // Overlay windows: the height of the docked tool bar panel (pnlTopBottom),
+    // and the spotlight and curtain commands of the board's menu and the
+    // floating ring's menu, disabled while one of the two windows is open.
+    virtual int TopBottomBarHeight() const = 0;
+    virtual void EnableOverlayCommands(bool Enable) = 0;
+
     // The board's message box: DlgType 16/32/48/64 error/question/warning/
     // information, ButtonType 0 OK, 3 Yes/No/Cancel, 4 Yes/No; returns 1 OK,
     // 2 Cancel, 6 Yes, 7 No.

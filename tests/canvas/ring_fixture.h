@@ -53,6 +53,16 @@ public:
     {
         return Log("DisplayMsg"), c_->DisplayMsg(Msg, DlgType, ButtonType);
     }
+    TClassState ClassState() const override { return c_->ClassState(); }
+    void SetClassState(TClassState s) override { Log("SetClassState", s), c_->SetClassState(s); }
+    void DoCapture(bool d) override { Log("DoCapture", d), c_->DoCapture(d); }
+    bool AddImageFile(int X, int Y, const QString &f) override
+    {
+        return Log("AddImageFile"), c_->AddImageFile(X, Y, f);
+    }
+    void SetSelCaptured(bool v) override { c_->SetSelCaptured(v); }
+    int TopBottomBarHeight() const override { return c_->TopBottomBarHeight(); }
+    void EnableOverlayCommands(bool e) override { Log("EnableOverlayCommands", e), c_->EnableOverlayCommands(e); }
 
 private:
     void Log(const char *what, int arg) { Calls << QStringLiteral("%1 %2").arg(QLatin1String(what)).arg(arg); }

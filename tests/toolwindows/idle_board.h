@@ -36,4 +36,11 @@ public:
     bool AskSaveOnClose() override { return true; }
     void CloseBoard() override {}
     int DisplayMsg(const QString &, int, int) override { return 1; }
+    TClassState ClassState() const override { return csNoteDraw; }
+    void SetClassState(TClassState) override {}
+    void DoCapture(bool) override {}
+    bool AddImageFile(int, int, const QString &) override { return true; }
+    void SetSelCaptured(bool) override {}
+    int TopBottomBarHeight() const override { return 0; }
+    void EnableOverlayCommands(bool) override {}
 };
