@@ -1,19 +1,620 @@
 #include "toolwindows/win_mode.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QSlider>
+#include <QStyleHints>
+#include <chrono>
+
+#include "foundation/colors.h"
+#include "foundation/messages_ids.h"
+#include "foundation/smooth_pen.h"
+#include "foundation/sysutils.h"
+#include "foundation/texts.h"
+#include "foundation/types.h"
+#include "foundation/window_region.h"
+#include "platform/resources.h"
+#include "platform/x11/desk_hook.h"
+#include "toolwindows/board_access.h"
+#include "toolwindows/png_button.h"
+#include "toolwindows/window_utils.h"
+
 TfrmWinMode *frmWinMode = nullptr;
 
-TfrmWinMode::TfrmWinMode(int Tag) : TForm(QStringLiteral("TfrmWinMode")), tag_(Tag)
+namespace {
+
+constexpr int kPanelWidth = 84;
+constexpr int kPanelHeight = 1080;
+constexpr int kCollapsedStrip = 15;
+constexpr int kColorPopupHeight = 576;
+constexpr std::array<int, 7> kDesignTops = {471, 509, 547, 585, 623, 661, 699};
+
+// A panel painted from a skin picture (or a plain colour); the press and
+// release of the mouse on it go to the owner.
+class TSkinPanel : public QWidget {
+public:
+    TSkinPanel(QWidget *parent, QColor color) : QWidget(parent), color_(color) {}
+    void SetSkin(const QImage &skin)
+    {
+        skin_ = skin;
+        const QRegion outline = skin.isNull() ? QRegion() : BitmapToRegion(skin);
+        if (outline.isEmpty())
+            clearMask();
+        else
+            setMask(outline);
+        update();
+    }
+    std::function<void()> OnPress;
+    std::function<void()> OnRelease;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), color_);
+        if (!skin_.isNull())
+            p.drawImage(rect(), skin_);
+    }
+    void mousePressEvent(QMouseEvent *) override
+    {
+        if (OnPress)
+            OnPress();
+    }
+    void mouseReleaseEvent(QMouseEvent *) override
+    {
+        if (OnRelease)
+            OnRelease();
+    }
+
+private:
+    QColor color_;
+    QImage skin_;
+};
+
+QColor FromTColor(uint32_t c) { return PenColorToQColor(c, 255); }
+
+TPngImageButton *MakeButton(QWidget *parent, int left, int top)
 {
-    tmrTopMost = new QTimer(this);
-    tmrTopMost->setInterval(1000);
+    return TPngImageButton::Make(parent, {.Name = QString(), .Left = left, .Top = top, .Width = 40, .Height = 36});
+}
+
+}  // namespace
+
+TfrmWinMode::TfrmWinMode(int Tag)
+    : TForm(QStringLiteral("TfrmWinMode"), nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      tag_(Tag)
+{
+    PickRegion = &TfrmWinMode::DefaultPickRegion;
+    auto timer = [this](int ms, bool on) {
+        auto *t = new QTimer(this);
+        t->setInterval(ms);
+        if (on)
+            t->start();
+        return t;
+    };
+    tmrTopMost = timer(1000, false);
+    tmrMouseWait = timer(100, false);
+    tmrCheckDblclick = timer(100, false);
+    tmrSelCapture = timer(100, false);
+    connect(tmrTopMost, &QTimer::timeout, this, [this] { tmrTopMostTimer(); });
+    connect(tmrMouseWait, &QTimer::timeout, this, [this] { desk_.tmrMouseWaitTimer(); });
+    connect(tmrCheckDblclick, &QTimer::timeout, this, [this] { desk_.tmrCheckDblclickTimer(); });
+    connect(tmrSelCapture, &QTimer::timeout, this, [this] {
+        tmrSelCapture->stop();
+        RunRegionCapture();
+    });
+    OnMessage(WM_HOOK_MOUSEDOWN, [this](TMessage &m) { WMHookMouse(m); });
+    OnMessage(WM_HOOK_MOUSEMOVE, [this](TMessage &m) { WMHookMouse(m); });
+    OnMessage(WM_HOOK_MOUSEUP, [this](TMessage &m) { WMHookMouse(m); });
+    OnMessage(WM_REGION_CAPTURED, [this](TMessage &m) { WMRegionCaptured(m); });
+    OnMessage(WM_CLOSE, [this](TMessage &) { CloseFromUser(); });
+    OnMessage(WM_ACTIVATE, [this](TMessage &) {
+        if (!bShowMessageBox)
+            raise();
+    });
+    FormCreate();
 }
 
 TfrmWinMode::~TfrmWinMode()
 {
+    if (!closing_)
+        FormClose();
     if (frmWinMode == this)
         frmWinMode = nullptr;
 }
 
-void TfrmWinMode::FormSetting() {}
-void TfrmWinMode::AlignBtnsForInteligent() {}
-void TfrmWinMode::AlignBtnsForWinMode() {}
+void TfrmWinMode::FormCreate()
+{
+    setWindowTitle(QStringLiteral("Scrivo"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    setFont(f);
+    MakePanels();
+    MakePopups();
+    for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
+        b->LoadPictures(QStringLiteral("capture"), QStringLiteral("capture_over"), QStringLiteral("capture_Down"));
+    for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
+        b->LoadPictures(QStringLiteral("regioncapture"), QStringLiteral("regioncapture_over"),
+                        QStringLiteral("regioncapture_Down"));
+    for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
+        b->LoadPictures(QStringLiteral("BlackBoard"), QStringLiteral("BlackBoard_over"),
+                        QStringLiteral("BlackBoard_Down"));
+    for (TPngImageButton *b : {btnEraseAllL, btnEraseAllR})
+        b->LoadPictures(QStringLiteral("eraserall"), QStringLiteral("eraserall_over"), QStringLiteral("eraserall_Down"));
+    DeskEventMasters.Clear();
+    DeskEventDetails.Clear();
+    DeskPenPoints.Clear();
+    DeskEraserPoints.Clear();
+    const QSize ws = WorkingSize();
+    resize(ws);
+    ink_ = QImage(ws, QImage::Format_ARGB32_Premultiplied);
+    ink_.fill(Qt::transparent);
+}
+
+void TfrmWinMode::MakePanels()
+{
+    const QColor yellow = FromTColor(RGBColor(255, 255, 0));
+    auto *left = new TSkinPanel(this, yellow);
+    auto *right = new TSkinPanel(this, yellow);
+    left->OnPress = [this] { Image1MouseDown(); };
+    right->OnPress = [this] { Image2MouseDown(); };
+    pnlToolL = left;
+    pnlToolR = right;
+    for (QWidget *p : {pnlToolL, pnlToolR})
+        p->resize(kPanelWidth, kPanelHeight);
+    std::array<TPngImageButton **, 7> l = {&btnColorL,   &btnPenWidthL,   &btnEraserL, &btnEraseAllL,
+                                           &btnCaptureL, &btnSelCaptureL, &btnRestoreL};
+    std::array<TPngImageButton **, 7> r = {&btnColorR,   &btnPenWidthR,   &btnEraserR, &btnEraseAllR,
+                                           &btnCaptureR, &btnSelCaptureR, &btnRestoreR};
+    for (size_t i = 0; i < l.size(); ++i) {
+        *l[i] = MakeButton(pnlToolL, 12, kDesignTops[i]);
+        *r[i] = MakeButton(pnlToolR, 32, kDesignTops[i]);
+    }
+    auto on = [this](TPngImageButton *b, void (TfrmWinMode::*handler)()) {
+        connect(b, &TPngImageButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    on(btnColorL, &TfrmWinMode::btnColorLClick);
+    on(btnColorR, &TfrmWinMode::btnColorRClick);
+    on(btnPenWidthL, &TfrmWinMode::btnPenWidthLClick);
+    on(btnPenWidthR, &TfrmWinMode::btnPenWidthRClick);
+    for (TPngImageButton *b : {btnEraserL, btnEraserR})
+        on(b, &TfrmWinMode::btnEraserLClick);
+    for (TPngImageButton *b : {btnEraseAllL, btnEraseAllR})
+        on(b, &TfrmWinMode::btnEraseAllRClick);
+    for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
+        on(b, &TfrmWinMode::btnCaptureRClick);
+    for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
+        on(b, &TfrmWinMode::btnSelCaptureRClick);
+    for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
+        on(b, &TfrmWinMode::btnRestoreRClick);
+}
+
+void TfrmWinMode::MakePopups()
+{
+    pnlColor = new TSkinPanel(this, FromTColor(4227327));
+    pnlColor->resize(40, kColorPopupHeight);
+    for (size_t i = 0; i < ColorButtons.size(); ++i) {
+        auto *b = MakeButton(pnlColor, 0, 0);
+        ColorButtons[i] = b;
+        connect(b, &TPngImageButton::clicked, this, [this](TPngImageButton *s) { PngImageButton1Click(s); });
+    }
+    pnlColor->hide();
+
+    pnlPenWidth = new TSkinPanel(this, QColor(0xE4, 0xE8, 0xEE));
+    pnlPenWidth->resize(40, 169);
+    trPenWidth = new QSlider(Qt::Vertical, pnlPenWidth);
+    trPenWidth->setRange(1, 10);
+    trPenWidth->setValue(1);
+    trPenWidth->setGeometry(6, 4, 29, 162);
+    connect(trPenWidth, &QSlider::valueChanged, this, [this](int v) { trPenWidthChangedValue(v); });
+    pnlPenWidth->hide();
+
+    auto *eraser = new TSkinPanel(this, FromTColor(RGBColor(180, 180, 180)));
+    eraser->resize(DeskEraserWidth, DeskEraserHeight);
+    eraser->SetSkin(scrivo::res::LoadPng(QStringLiteral("ERASER30")).scaled(DeskEraserWidth, DeskEraserHeight));
+    eraser->OnRelease = [eraser] { eraser->hide(); };
+    pnlEraser = eraser;
+    pnlEraser->hide();
+}
+
+void TfrmWinMode::FormSetting()
+{
+    for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
+        b->SetHint(LangText("Hint", 902));
+    for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
+        b->SetHint(LangText("Hint", 954));
+    for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
+        b->SetHint(LangText("Hint", 958));
+    for (TPngImageButton *b : {btnEraseAllL, btnEraseAllR})
+        b->SetHint(LangText("Hint", 931));
+    for (TPngImageButton *b : {btnEraserL, btnEraserR})
+        b->SetHint(LangText("Hint", 962));
+    for (TPngImageButton *b : {btnPenWidthL, btnPenWidthR})
+        b->SetHint(LangText("Hint", 921));
+    for (TPngImageButton *b : {btnColorL, btnColorR})
+        b->SetHint(LangText("Hint", 963));
+    desk_.NoteWidth = width();
+    desk_.NoteHeight = height();
+    if (tag_ == 2) {
+        hooked_ = scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); });
+        desk_.SetPenCursors();
+        SelectPenColor(Board ? Board->PenColor() : 0);
+        SelectPenWidth(CurrentPenWidth);
+        AlignBtnsForInteligent();
+        ShowEraserState(EraserMode);
+        if (const HWND pointer = FindSiblingPointerWindow())
+            SendMessage(pointer, WM_DESKPEN_WINDOW, Handle(), 1);
+    } else {
+        AlignBtnsForWinMode();
+    }
+    const bool pen = tag_ == 2;
+    static_cast<TSkinPanel *>(pnlToolL)->SetSkin(
+        scrivo::res::LoadPng(pen ? QStringLiteral("winmodetoolbarL_B") : QStringLiteral("winmodetoolbarL_s")));
+    static_cast<TSkinPanel *>(pnlToolR)->SetSkin(
+        scrivo::res::LoadPng(pen ? QStringLiteral("winmodetoolbarR_B") : QStringLiteral("winmodetoolbarR_s")));
+    desk_.DoubleClickTime = uint32_t(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    desk_.dFirstTime = 0;
+    desk_.dSecondTime = 0;
+    UpdateShapes();
+}
+
+QSize TfrmWinMode::WorkingSize() const
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return {kPanelWidth * 4, kPanelHeight};
+    if (Info.UseDual && QGuiApplication::screens().size() > 1)
+        return primary->virtualGeometry().size();
+    return primary->geometry().size();
+}
+
+void TfrmWinMode::AlignBtnsForInteligent()
+{
+    SmoothPen = std::make_unique<TSmoothPen>(BoardPenPolicy);
+    trPenWidth->setGeometry(6, 4, 29, 162);
+    for (size_t i = 0; i < ColorButtons.size(); ++i) {
+        const int k = int(i) + 1;  // PngImageButtonk
+        const int top = k <= 6 ? (k - 1) * 36 : (k <= 12 ? 216 + (12 - k) * 36 : 432 + (16 - k) * 36);
+        TPngImageButton *b = ColorButtons[i];
+        b->Tag = int(i);
+        b->move(0, top);
+        b->LoadPictures(QString::fromLatin1(PenColorImages.At(0, int(i))),
+                        QString::fromLatin1(PenColorImages.At(4, int(i))),
+                        QString::fromLatin1(PenColorImages.At(1, int(i))));
+        b->SetHint(QString());
+    }
+    const QSize ws = WorkingSize();
+    const int top = (ws.height() - kPanelHeight) / 2;
+    pnlToolR->setGeometry(ws.width() - kCollapsedStrip, top, kPanelWidth, kPanelHeight);
+    pnlToolL->setGeometry(kCollapsedStrip - kPanelWidth, top, kPanelWidth, kPanelHeight);
+    for (TPngImageButton *b :
+         {btnColorL, btnColorR, btnPenWidthL, btnPenWidthR, btnEraserL, btnEraserR, btnEraseAllL, btnEraseAllR})
+        b->show();
+    for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
+        b->move(b->x(), 623);
+    for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
+        b->move(b->x(), 661);
+    for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
+        b->move(b->x(), 700);
+    UpdateShapes();
+}
+
+void TfrmWinMode::AlignBtnsForWinMode()
+{
+    const QSize ws = WorkingSize();
+    const int top = (ws.height() - kPanelHeight) / 2;
+    pnlToolR->setGeometry(ws.width() - kCollapsedStrip, top, kPanelWidth, kPanelHeight);
+    pnlToolL->setGeometry(kCollapsedStrip - kPanelWidth, top, kPanelWidth, kPanelHeight);
+    for (TPngImageButton *b :
+         {btnColorL, btnColorR, btnPenWidthL, btnPenWidthR, btnEraserL, btnEraserR, btnEraseAllL, btnEraseAllR})
+        b->hide();
+    for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
+        b->move(b->x(), 545);
+    for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
+        b->move(b->x(), 583);
+    for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
+        b->move(b->x(), 622);
+    UpdateShapes();
+}
+
+void TfrmWinMode::CollapseBoth()
+{
+    const int w = WorkingSize().width();
+    pnlToolR->move(w - kCollapsedStrip, pnlToolR->y());
+    pnlToolL->move(kCollapsedStrip - kPanelWidth, pnlToolL->y());
+}
+
+void TfrmWinMode::CollapsePanels()
+{
+    CollapseBoth();
+    pnlColor->hide();
+    pnlPenWidth->hide();
+    UpdateShapes();
+}
+
+// The panels jump open: there is no slide on this system.
+void TfrmWinMode::Image1MouseDown()
+{
+    pnlColor->hide();
+    pnlPenWidth->hide();
+    pnlToolR->move(WorkingSize().width() - kCollapsedStrip, pnlToolR->y());
+    pnlToolL->move(0, pnlToolL->y());
+    UpdateShapes();
+}
+
+void TfrmWinMode::Image2MouseDown()
+{
+    pnlColor->hide();
+    pnlPenWidth->hide();
+    pnlToolL->move(kCollapsedStrip - kPanelWidth, pnlToolL->y());
+    pnlToolR->move(WorkingSize().width() - pnlToolR->width(), pnlToolR->y());
+    UpdateShapes();
+}
+
+void TfrmWinMode::btnRestoreRClick() { BackToBoard(); }
+
+void TfrmWinMode::BackToBoard()
+{
+    if (!Board)
+        return;
+    try {
+        Board->SetClassState(csNoteDraw);
+    } catch (...) {  // NOLINT(bugprone-empty-catch): a failed switch back is swallowed
+    }
+}
+
+void TfrmWinMode::CloseFromUser()
+{
+    BackToBoard();
+    QCoreApplication::processEvents();
+    if (Board)
+        SendMessage(Board->Handle(), WM_DESKMODE_CLOSED, 0, 0);
+}
+
+// A close by the window manager (Alt+F4, task bar) asks the board to take
+// over; the board's own close() then ends the window.
+void TfrmWinMode::closeEvent(QCloseEvent *e)
+{
+    if (e->spontaneous()) {
+        e->ignore();
+        CloseFromUser();
+        return;
+    }
+    FormClose();
+    e->accept();
+}
+
+void TfrmWinMode::FormClose()
+{
+    if (tag_ == 2 && !closing_) {
+        if (const HWND pointer = FindSiblingPointerWindow())
+            SendMessage(pointer, WM_DESKPEN_WINDOW, Handle(), 1);
+        scrivo::x11::KillHook();
+        hooked_ = false;
+        desk_.RestoreCursors();
+    }
+    closing_ = true;
+    tmrMouseWait->stop();
+    tmrCheckDblclick->stop();
+    tmrSelCapture->stop();
+    tmrTopMost->stop();
+    SelCaptureBmp = QImage();
+}
+
+void TfrmWinMode::tmrTopMostTimer()
+{
+    if (tag_ == 1 && isVisible())
+        raise();
+}
+
+void TfrmWinMode::changeEvent(QEvent *e)
+{
+    if (e->type() == QEvent::ActivationChange) {
+        if (isActiveWindow()) {
+            if (!bShowMessageBox)
+                raise();
+        } else if (tag_ == 1) {
+            CollapsePanels();
+        }
+    }
+    TForm::changeEvent(e);
+}
+
+void TfrmWinMode::WMHookMouse(TMessage &m)
+{
+    if (m.LParam == 0)
+        return;
+    const auto *r = reinterpret_cast<const TMouseHookRecord *>(m.LParam);  // NOLINT(performance-no-int-to-ptr)
+    const int x = r->X;
+    const int y = r->Y;
+    const uint32_t marker = r->ExtraInfo;
+    if (m.Msg == WM_HOOK_MOUSEDOWN)
+        desk_.MouseDown(x, y, marker);
+    else if (m.Msg == WM_HOOK_MOUSEMOVE)
+        desk_.MouseMove(x, y, marker);
+    else
+        desk_.MouseUp(x, y, marker);
+}
+
+// Regions and shapes.
+
+QRegion TfrmWinMode::PanelsRegion(bool withEraser) const
+{
+    QRegion all;
+    auto add = [&all](const QWidget *w) {
+        if (!w->isVisibleTo(w->parentWidget()))
+            return;
+        all += w->mask().isEmpty() ? QRegion(w->geometry()) : w->mask().translated(w->pos());
+    };
+    add(pnlToolL);
+    add(pnlToolR);
+    add(pnlColor);
+    add(pnlPenWidth);
+    if (withEraser)
+        add(pnlEraser);
+    return all & QRegion(rect());
+}
+
+bool TfrmWinMode::OverPanels(QPoint global) const { return PanelsRegion(false).contains(global - pos()); }
+
+void TfrmWinMode::UpdateShapes()
+{
+    if (testAttribute(Qt::WA_WState_Created))
+        scrivo::x11::SetWindowShapes(winId(), ShapeRegion(), InputRegion());
+}
+
+void TfrmWinMode::InkChanged(const QRect &dirty)
+{
+    const QRect r = dirty & ink_.rect();
+    if (r.isEmpty())
+        return;
+    const QRegion runs = OpaqueRegion(ink_, r, InkShapeAlpha);
+    inkShape_ -= QRegion(r);
+    inkShape_ += runs;
+    update(r);
+    if (testAttribute(Qt::WA_WState_Created)) {
+        scrivo::x11::CombineBoundingShape(winId(), QRegion(r), false);
+        scrivo::x11::CombineBoundingShape(winId(), runs + (PanelsRegion(true) & r), true);
+    }
+}
+
+void TfrmWinMode::ClearInk(const QRegion &area)
+{
+    QPainter p(&ink_);
+    p.setCompositionMode(QPainter::CompositionMode_Clear);
+    p.setClipRegion(area);
+    p.fillRect(area.boundingRect(), Qt::transparent);
+    p.end();
+    inkShape_ -= area;
+    update(area);
+}
+
+void TfrmWinMode::paintEvent(QPaintEvent *e)
+{
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &r : e->region())
+        p.drawImage(r, ink_, r);
+}
+
+void TfrmWinMode::resizeEvent(QResizeEvent *e)
+{
+    if (size() != ink_.size() && !size().isEmpty()) {
+        if (SmoothPen)
+            SmoothPen->SetTarget(nullptr);
+        QImage bigger(size(), QImage::Format_ARGB32_Premultiplied);
+        bigger.fill(Qt::transparent);
+        QPainter p(&bigger);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, ink_);
+        p.end();
+        ink_ = bigger;
+        inkShape_ &= QRegion(ink_.rect());
+        desk_.NoteWidth = width();
+        desk_.NoteHeight = height();
+    }
+    TForm::resizeEvent(e);
+    UpdateShapes();
+}
+
+// The desk pen's ports.
+
+uint32_t TfrmWinMode::GetTickCount()
+{
+    using namespace std::chrono;
+    return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void TfrmWinMode::SetCursorPos(int X, int Y) { scrivo::x11::SetCursorPos(X, Y); }
+void TfrmWinMode::SendMouseButton(bool Down) { scrivo::x11::SendMouseButton(Down); }
+void TfrmWinMode::ShowPenCursors() { scrivo::x11::ReplaceSystemCursors(PenCursorFile()); }
+void TfrmWinMode::ShowSystemCursors() { scrivo::x11::RestoreSystemCursors(); }
+void TfrmWinMode::EnableMouseWait(bool On) { On ? tmrMouseWait->start() : tmrMouseWait->stop(); }
+void TfrmWinMode::EnableCheckDblclick(bool On) { On ? tmrCheckDblclick->start() : tmrCheckDblclick->stop(); }
+
+// The pen cursor's picture, written once into the private temporary folder.
+QString TfrmWinMode::PenCursorFile()
+{
+    if (penCursorFile_.isEmpty() && !TempDir.isEmpty()) {
+        const QString file = TempDir + QStringLiteral("PenCursor.png");
+        if (scrivo::res::LoadPng(QStringLiteral("CR_DeskPen")).save(file, "PNG"))
+            penCursorFile_ = file;
+    }
+    return penCursorFile_;
+}
+
+void TfrmWinMode::InkDown(int X, int Y, uint32_t Color, int Width)
+{
+    if (!SmoothPen)
+        SmoothPen = std::make_unique<TSmoothPen>(BoardPenPolicy);
+    TSmoothPen &s = *SmoothPen;
+    s.fLive = true;
+    s.isTablet = false;
+    s.PenKind = pkNormalPen;
+    s.fLight = false;
+    s.PenWidth = Width;
+    s.PenColor = RGBToColor32(Color32Red(Color), Color32Green(Color), Color32Blue(Color));
+    s.Down_Pen(&ink_, X, Y);
+}
+
+void TfrmWinMode::InkMove(int X, int Y)
+{
+    if (!SmoothPen)
+        return;
+    TSmoothPen &s = *SmoothPen;
+    const QPointF before(s.GPPrevMovePos.X, s.GPPrevMovePos.Y);
+    s.Move_Pen(X, Y, true, false);
+    const QPointF after(s.GPPrevMovePos.X, s.GPPrevMovePos.Y);
+    const double reach = s.PenWidth / 2.0 + 3;
+    const QRectF box = QRectF(before, after).normalized().adjusted(-reach, -reach, reach, reach);
+    InkChanged(box.toAlignedRect());
+}
+
+void TfrmWinMode::CentreEraser(int X, int Y)
+{
+    pnlEraser->move(X - pnlEraser->width() / 2, Y - pnlEraser->height() / 2);
+}
+
+void TfrmWinMode::EraserDown(int X, int Y)
+{
+    CentreEraser(X, Y);
+    pnlEraser->show();
+    pnlEraser->raise();
+    eraserLast_ = QPoint(X, Y);
+    ClearInk(QRegion(pnlEraser->geometry()));
+    UpdateShapes();
+}
+
+// The eraser clears the ink under the 40 x 36 rectangle swept from the last
+// point to this one.
+void TfrmWinMode::EraserMove(int X, int Y)
+{
+    const QPoint to(X, Y);
+    const QRect a(eraserLast_ - QPoint(DeskEraserWidth / 2, DeskEraserHeight / 2),
+                  QSize(DeskEraserWidth, DeskEraserHeight));
+    const QRect b = a.translated(to - eraserLast_);
+    QPolygon hull;
+    const bool sameSign = (to.x() - eraserLast_.x()) * (to.y() - eraserLast_.y()) >= 0;
+    // The two corners of each rectangle that bound the sweep.
+    if (sameSign)
+        hull << a.topRight() << b.topRight() << b.bottomLeft() << a.bottomLeft();
+    else
+        hull << a.topLeft() << b.topLeft() << b.bottomRight() << a.bottomRight();
+    QRegion swept = QRegion(a) + QRegion(b) + QRegion(hull);
+    eraserLast_ = to;
+    CentreEraser(X, Y);
+    ClearInk(swept);
+    UpdateShapes();
+}
+
+void TfrmWinMode::EraserUp(int X, int Y)
+{
+    pnlEraser->hide();
+    CentreEraser(X, Y);
+    UpdateShapes();
+}
