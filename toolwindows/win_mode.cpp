@@ -145,7 +145,8 @@ void TfrmWinMode::FormCreate()
         b->LoadPictures(QStringLiteral("BlackBoard"), QStringLiteral("BlackBoard_over"),
                         QStringLiteral("BlackBoard_Down"));
     for (TPngImageButton *b : {btnEraseAllL, btnEraseAllR})
-        b->LoadPictures(QStringLiteral("eraserall"), QStringLiteral("eraserall_over"), QStringLiteral("eraserall_Down"));
+        b->LoadPictures(QStringLiteral("eraserall"), QStringLiteral("eraserall_over"),
+                        QStringLiteral("eraserall_Down"));
     DeskEventMasters.Clear();
     DeskEventDetails.Clear();
     DeskPenPoints.Clear();
@@ -241,7 +242,7 @@ void TfrmWinMode::FormSetting()
     desk_.NoteWidth = width();
     desk_.NoteHeight = height();
     if (tag_ == 2) {
-        hooked_ = scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); });
+        scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); });
         desk_.SetPenCursors();
         SelectPenColor(Board ? Board->PenColor() : 0);
         SelectPenWidth(CurrentPenWidth);
@@ -395,7 +396,6 @@ void TfrmWinMode::FormClose()
         if (const HWND pointer = FindSiblingPointerWindow())
             SendMessage(pointer, WM_DESKPEN_WINDOW, Handle(), 1);
         scrivo::x11::KillHook();
-        hooked_ = false;
         desk_.RestoreCursors();
     }
     closing_ = true;

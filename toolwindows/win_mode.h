@@ -165,7 +165,6 @@ private:
     QPoint eraserLast_;
     QString penCursorFile_;
     bool closing_ = false;  // FormClose ran
-    bool hooked_ = false;   // our hook runs
 };
 
 // The desktop window while the desktop mode is on; null otherwise. Never owned here.

@@ -196,7 +196,6 @@ void TfrmWinMode::btnSelCaptureRClick()
 {
     if (tag_ == 2) {
         scrivo::x11::KillHook();
-        hooked_ = false;
         desk_.RestoreCursors();
     }
     CollapsePanels();
@@ -223,7 +222,8 @@ void TfrmWinMode::PickAfterHide()
     show();
     tmrTopMost->start();
     if (result == 1) {
-        SelCaptureBmp = picture.isNull() ? QImage(0, 0, QImage::Format_RGB32) : picture.convertToFormat(QImage::Format_RGB32);
+        SelCaptureBmp = picture.isNull() ? QImage(0, 0, QImage::Format_RGB32)
+                                         : picture.convertToFormat(QImage::Format_RGB32);
         PostMessage(Handle(), WM_REGION_CAPTURED, 0, 0);
     } else {
         // The right button ends the capture as the question's Cancel does.
@@ -273,7 +273,7 @@ void TfrmWinMode::RegionCaptureCancelled()
 {
     PlaceFullScreen();
     if (tag_ == 2) {
-        hooked_ = scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); });
+        scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); });
         desk_.SetPenCursors();
     }
     EraserMode = false;

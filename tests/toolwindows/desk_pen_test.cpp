@@ -48,10 +48,10 @@ public:
     static std::string Pt(int x, int y) { return "@" + std::to_string(x) + "," + std::to_string(y); }
 };
 
-constexpr uint32_t P = DeskMarkerPen;   // pen or stylus
-constexpr uint32_t M = DeskMarkerMouse; // mouse
-constexpr uint32_t O = 1;               // any other device
-constexpr uint32_t Wrap = 0xFFFFFF00u;  // 256 ms before the tick count wraps
+constexpr uint32_t P = DeskMarkerPen;    // pen or stylus
+constexpr uint32_t M = DeskMarkerMouse;  // mouse
+constexpr uint32_t O = 1;                // any other device
+constexpr uint32_t Wrap = 0xFFFFFF00u;   // 256 ms before the tick count wraps
 
 struct Step {
     char Kind;  // D down, M move, U up, W tmrMouseWait fires, C tmrCheckDblclick fires
@@ -129,9 +129,19 @@ const std::vector<Scenario> &Scenarios()
          0},
         {"taps within 100 ms of a synthesis synthesise nothing; after the guard they do again",
          false,
-         {Tap(P, 1000, 'D'), Tap(P, 1010, 'U'), Tap(P, 1020, 'D'), Tap(P, 1030, 'U'), Tap(P, 1040, 'D'),
-          Tap(P, 1050, 'U'), Tap(P, 1060, 'D'), Tap(P, 1070, 'U'), {'C'}, Tap(P, 1200, 'D'), Tap(P, 1210, 'U'),
-          Tap(P, 1220, 'D'), Tap(P, 1230, 'U')},
+         {Tap(P, 1000, 'D'),
+          Tap(P, 1010, 'U'),
+          Tap(P, 1020, 'D'),
+          Tap(P, 1030, 'U'),
+          Tap(P, 1040, 'D'),
+          Tap(P, 1050, 'U'),
+          Tap(P, 1060, 'D'),
+          Tap(P, 1070, 'U'),
+          {'C'},
+          Tap(P, 1200, 'D'),
+          Tap(P, 1210, 'U'),
+          Tap(P, 1220, 'D'),
+          Tap(P, 1230, 'U')},
          "D inkdown@50,50 U release D inkdown@50,50 U dbl+ press release press release D inkdown@50,50 U release "
          "D inkdown@50,50 U release C dbl- D inkdown@50,50 U release D inkdown@50,50 U dbl+ press release press "
          "release",

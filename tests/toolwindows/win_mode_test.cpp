@@ -25,7 +25,10 @@ namespace {
 
 class TWatchBoard : public TIdleBoard {
 public:
-    TWatchBoard() { window.OnMessage(WM_DESKMODE_CLOSED, [this](TMessage &) { ++closedMessages; }); }
+    TWatchBoard()
+    {
+        window.OnMessage(WM_DESKMODE_CLOSED, [this](TMessage &) { ++closedMessages; });
+    }
     HWND Handle() const override { return window.Handle(); }
     uint32_t PenColor() const override { return penColor; }
     void SetPenColor(uint32_t c) override { penColor = c; }
@@ -275,7 +278,8 @@ TEST_F(WinMode, WidthSliderRunsFromWidthTenAtTheBottomToWidthOne)
         EXPECT_EQ(CurrentPenWidth, c.width);
         EXPECT_FALSE(w->EraserMode);
         const QImage shown = w->btnPenWidthL->NormalPicture().toImage().convertToFormat(QImage::Format_ARGB32);
-        EXPECT_EQ(shown, scrivo::res::LoadPng(QStringLiteral("p%1").arg(c.width)).convertToFormat(QImage::Format_ARGB32));
+        EXPECT_EQ(shown,
+                  scrivo::res::LoadPng(QStringLiteral("p%1").arg(c.width)).convertToFormat(QImage::Format_ARGB32));
     }
     EXPECT_EQ(board.widthRes, 3);
     Drag(300, 400, 600);
