@@ -243,15 +243,17 @@ TEST_F(WinMode, EraseAllClearsAndMarksDeletedUnlessTheAnswerIsNo)
         ASSERT_TRUE(w->EraserMode);
         w->btnEraseAllRClick();
         EXPECT_EQ(board.asked.size(), c.confirm ? 1u : 0u);
-        if (c.confirm)
+        if (c.confirm) {
             EXPECT_EQ(board.asked[0], QStringLiteral("Do you want to delete all?"));
+        }
         EXPECT_FALSE(w->bShowMessageBox);
         EXPECT_EQ(Ink(300, 300), c.cleared ? Clear : qRgb(255, 0, 0));
         EXPECT_EQ(w->EraserMode, !c.cleared);
         for (const TEventDetail *d : DeskEventDetails)
             EXPECT_EQ(d->Deleted, c.cleared);
-        if (c.cleared)
+        if (c.cleared) {
             EXPECT_EQ(w->ShapeRegion(), w->InputRegion());
+        }
         if (w->EraserMode)
             w->btnEraserLClick();
         Info.ConfirmAllEraser = false;
