@@ -874,6 +874,20 @@ QImage DrawCursor(const Picture &pic)
         p.setPen(QPen(Qt::white, 1.5));
         p.setBrush(Qt::black);
         p.drawEllipse(c, 2.5, 2.5);
+    } else if (b == u"cr_deskpen") {
+        // A pencil leaning up to the right, its tip on the hot spot (the centre).
+        p.translate(c);
+        p.rotate(-45);
+        QPolygonF body;
+        body << QPointF(0, 0) << QPointF(5, -3) << QPointF(15, -3) << QPointF(15, 3) << QPointF(5, 3);
+        p.setPen(QPen(Qt::white, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPolygon(body);
+        p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(QColor(0xF2, 0xC1, 0x4E));
+        p.drawPolygon(body);
+        p.setBrush(Qt::black);
+        p.drawPolygon(QPolygonF() << QPointF(0, 0) << QPointF(2.2, -1.3) << QPointF(2.2, 1.3));
     } else if (b.startsWith(u"cr_eraser")) {
         const int n = b.right(1).toInt();
         ring(n * 5.0 - 0.5);  // diameters 10, 20, 30
@@ -900,7 +914,25 @@ QImage DrawPanel(const Picture &pic)
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     const QRectF r(0, 0, pic.size.width(), pic.size.height());
-    if (b == u"topbottom_bg" || b == u"leftright_bg" || b.startsWith(u"winmodetoolbar")) {
+    if (b.startsWith(u"winmodetoolbar")) {
+        // The desktop window's side panel: a rounded tool column around the
+        // buttons (tops 440..780 of 1080), transparent above and below so the
+        // desktop shows there; the outer 15 columns are the grip left showing
+        // when the panel is collapsed.
+        const bool dark = b.endsWith(u"_b");
+        const QRectF body(1, 430, r.width() - 2, 350);
+        QLinearGradient g(body.topLeft(), body.topRight());
+        g.setColorAt(0, dark ? QColor(0x4A, 0x58, 0x70) : QColor(0xEE, 0xF2, 0xF7));
+        g.setColorAt(1, dark ? QColor(0x2E, 0x38, 0x4A) : QColor(0xC6, 0xCF, 0xDC));
+        p.setRenderHint(QPainter::Antialiasing, false);
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRoundedRect(body, 10, 10);
+        const bool left = b.contains(u"toolbarl");
+        const double gx = left ? r.width() - 9 : 7;
+        p.setPen(QPen(dark ? QColor(0xC8, 0xD2, 0xE0) : QColor(0x6A, 0x78, 0x90), 2));
+        p.drawLine(QPointF(gx, body.center().y() - 40), QPointF(gx, body.center().y() + 40));
+    } else if (b == u"topbottom_bg" || b == u"leftright_bg") {
         const bool vertical = b == u"topbottom_bg";
         QLinearGradient g(r.topLeft(), vertical ? r.bottomLeft() : r.topRight());
         const bool dark = b.endsWith(u"_b");

@@ -143,7 +143,12 @@ TEST_F(WinMode, PenDragDrawsInTheChosenColourAndRecordsOneContact)
         EXPECT_FALSE(w->ShapeRegion().contains(QPoint(360, y + 12)));
         EXPECT_FALSE(w->InputRegion().contains(QPoint(360, y)));
     }
-    EXPECT_TRUE(w->InputRegion().contains(QPoint(screen.width() - 5, screen.height() / 2)));
+    // The collapsed panels take input on their grip only, in the skin's outline.
+    const int top = w->pnlToolR->y();
+    EXPECT_TRUE(w->InputRegion().contains(QPoint(screen.width() - 5, top + 600)));
+    EXPECT_TRUE(w->InputRegion().contains(QPoint(5, top + 600)));
+    EXPECT_FALSE(w->InputRegion().contains(QPoint(screen.width() - 5, top + 300)));
+    EXPECT_FALSE(w->InputRegion().contains(QPoint(20, top + 600)));
     // The layer keeps the ink through a repaint, and the shape is what the
     // whole layer gives.
     w->repaint();
