@@ -330,12 +330,16 @@ void TfrmWinMode::CollapseBoth()
     pnlToolL->move(kCollapsedStrip - kPanelWidth, pnlToolL->y());
 }
 
+// Every contact collapses the panels; the shapes are sent again only when
+// that changed something.
 void TfrmWinMode::CollapsePanels()
 {
+    const QRegion before = PanelsRegion(true);
     CollapseBoth();
     pnlColor->hide();
     pnlPenWidth->hide();
-    UpdateShapes();
+    if (PanelsRegion(true) != before)
+        UpdateShapes();
 }
 
 // The panels jump open: there is no slide on this system.
@@ -519,6 +523,13 @@ void TfrmWinMode::resizeEvent(QResizeEvent *e)
         desk_.NoteHeight = height();
     }
     TForm::resizeEvent(e);
+    UpdateShapes();
+}
+
+// The native window exists from the first show: it takes its shapes then.
+void TfrmWinMode::showEvent(QShowEvent *e)
+{
+    TForm::showEvent(e);
     UpdateShapes();
 }
 

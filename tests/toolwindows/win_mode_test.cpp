@@ -350,7 +350,10 @@ TEST(WinModeLayout, WindowModeShowsOnlyCaptureRegionCaptureAndBack)
     Board = &board;
     TfrmWinMode w(1);
     w.FormSetting();
+    // What the board reaches through the meta-object.
     EXPECT_EQ(w.property("Tag").toInt(), 1);
+    EXPECT_GE(w.metaObject()->indexOfMethod("AlignBtnsForInteligent()"), 0);
+    EXPECT_GE(w.metaObject()->indexOfMethod("AlignBtnsForWinMode()"), 0);
     for (TPngImageButton *b : {w.btnColorL, w.btnPenWidthR, w.btnEraserL, w.btnEraseAllR})
         EXPECT_FALSE(b->isVisibleTo(b->parentWidget()));
     EXPECT_EQ(w.btnCaptureL->y(), 545);
