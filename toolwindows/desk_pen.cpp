@@ -199,8 +199,12 @@ void TDeskPen::AddContact(TEventKind kind)
     DeskEventDetails.Add(std::move(ed));
 }
 
+// A point belongs to the last contact; a lift with no contact before it
+// (the hook started mid-contact) records nothing.
 void TDeskPen::AddPenPoint(TMouseBtn action, int X, int Y)
 {
+    if (DeskEventMasters.IsEmpty())
+        return;
     auto p = std::make_unique<TFreePenPoints>();
     p->EventID = uint16_t(DeskEventMasters.Count() - 1);
     p->MouseAction = action;
@@ -211,6 +215,8 @@ void TDeskPen::AddPenPoint(TMouseBtn action, int X, int Y)
 
 void TDeskPen::AddEraserPoint(TMouseBtn action, int X, int Y)
 {
+    if (DeskEventMasters.IsEmpty())
+        return;
     auto p = std::make_unique<TErasePoints>();
     p->EventID = uint16_t(DeskEventMasters.Count() - 1);
     p->MouseAction = action;

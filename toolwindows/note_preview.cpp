@@ -106,4 +106,3 @@ void TfrmPreview::DrawImage()
 }
 
 void TfrmPreview::btnOkClick() { EndModal(1); }
-
