@@ -6,8 +6,8 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QStylePainter>
 #include <QStyledItemDelegate>
+#include <QStylePainter>
 
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
@@ -107,7 +107,7 @@ int TfrmConfig::LanguageRow(int languageId)
 
 TfrmConfig::TfrmConfig()
     : TModalForm(QStringLiteral("TfrmConfig"),
-                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setFixedSize(476, 420);
@@ -323,10 +323,9 @@ void TfrmConfig::BuildOthers()
     captions_.push_back({gb, "Menu", 817});
     captions_.push_back({Caption(gb, 12, 24, 150), "Menu", 817});
     cbLanguage = Place(new QComboBox(gb), "cbLanguage", 170, 22, 254, 22);
-    for (const char *name :
-         {"한국어",   "English", "日本語",    "français",  "Deutsch", "italiano", "português", "简体中文", "español",
-          "русский",  "dansk",   "Indonesia", "български", "polski",  "فارسی",    "Lietuvos",  "Монгол",   "Việt",
-          "繁体中文", "Svenska", "Norsk",     "Suomi",     "čeština", "العربية",  "român"})
+    for (const char *name : {"한국어", "English", "日本語", "français", "Deutsch", "italiano", "português", "简体中文",
+                             "español", "русский", "dansk", "Indonesia", "български", "polski", "فارسی", "Lietuvos",
+                             "Монгол", "Việt", "繁体中文", "Svenska", "Norsk", "Suomi", "čeština", "العربية", "român"})
         cbLanguage->addItem(QString::fromUtf8(name));
     connect(cbLanguage, &QComboBox::activated, this, [this] { languageTouched_ = true; });
     auto *restart = Caption(gb, 12, 56, 412);

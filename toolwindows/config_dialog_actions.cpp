@@ -36,9 +36,9 @@ int TfrmConfig::ShowMessage(const QString &text, int dlgType, int buttonType)
         return Board->DisplayMsg(text, dlgType, buttonType);
     QMessageBox box(this);  // no board (a test of the dialog alone)
     box.setText(text);
-    box.setIcon(dlgType == MsgError          ? QMessageBox::Critical
-                    : dlgType == MsgQuestion ? QMessageBox::Question
-                                             : QMessageBox::Information);
+    box.setIcon(dlgType == MsgError      ? QMessageBox::Critical
+                : dlgType == MsgQuestion ? QMessageBox::Question
+                                         : QMessageBox::Information);
     box.setStandardButtons(buttonType == ButtonsYesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     const int r = box.exec();
     return r == QMessageBox::Yes ? AnswerYes : r == QMessageBox::No ? 7 : 1;
@@ -91,7 +91,9 @@ bool TfrmConfig::FailCheck(int messageKey, QWidget *tab, QLineEdit *edit)
 void TfrmConfig::btnOkClick()
 {
     const auto isDir = [](const QLineEdit *e) { return !e->text().isEmpty() && QFileInfo(e->text()).isDir(); };
-    const auto missingFile = [](const QLineEdit *e) { return !e->text().isEmpty() && !QFileInfo(e->text()).isFile(); };
+    const auto missingFile = [](const QLineEdit *e) {
+        return !e->text().isEmpty() && !QFileInfo(e->text()).isFile();
+    };
     if (!isDir(edtDocFolder))
         return void(FailCheck(108, tsFolder, edtDocFolder));
     if (!isDir(edtRecFolder))

@@ -106,3 +106,4 @@ void TfrmPreview::DrawImage()
 }
 
 void TfrmPreview::btnOkClick() { EndModal(1); }
+

@@ -47,8 +47,8 @@ qint64 AnnouncedLength(const QNetworkReply *r)
 bool Succeeded(const QNetworkReply *r)
 {
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return r->error() == QNetworkReply::NoError && status >= 200 && status <= 299
-        && AnnouncedLength(r) <= TUpdateThread::MaxFileBytes;
+    return r->error() == QNetworkReply::NoError && status >= 200 && status <= 299 &&
+           AnnouncedLength(r) <= TUpdateThread::MaxFileBytes;
 }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes)
