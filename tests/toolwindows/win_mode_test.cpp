@@ -342,6 +342,13 @@ TEST_F(WinMode, CloseFromTheWindowManagerHandsBackToTheBoard)
     w->btnCaptureRClick();
     ASSERT_EQ(board.captures.size(), 1u);
     EXPECT_TRUE(board.captures[0]);
+    // The board's own close ends the window: pen cursors off, timers stopped.
+    w->tmrTopMost->start();
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->DeskPen().CursorState, csSystem);
+    EXPECT_FALSE(w->tmrTopMost->isActive());
+    EXPECT_EQ(board.closedMessages, 1);
 }
 
 TEST(WinModeLayout, WindowModeShowsOnlyCaptureRegionCaptureAndBack)
