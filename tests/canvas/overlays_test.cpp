@@ -96,6 +96,21 @@ TEST_F(OverlayWindows, SpotlightDisablesBothCommandsUntilItCloses)
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
 }
 
+TEST_F(OverlayWindows, AddingAPageClosesBoth)
+{
+    c->SetToolPosition(fpBottom);
+    c->mnuSpotlightClick();
+    frmWarp->show();
+    WarpWasOpen = true;
+    const int pages = int(NoteList.size());
+    c->LoadNote(1);
+    ASSERT_EQ(int(NoteList.size()), pages + 1);
+    EXPECT_FALSE(frmSpot->isVisible());
+    EXPECT_FALSE(frmWarp->isVisible());
+    EXPECT_FALSE(WarpWasOpen);
+    EXPECT_TRUE(c->mnuSpotlight->isEnabled());
+}
+
 TEST_F(OverlayWindows, SeveralUsersKeepTheWindowsBoundsAndMoveOnlyItsButtons)
 {
     c->SetToolPosition(fpMulti);
