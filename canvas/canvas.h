@@ -558,10 +558,18 @@ public:
     void btnSwapModeClick(QObject *Sender);
     void mnuSaveNoteClick();
     void mnuPrintNoteClick();
-    void mnuVkClick();
+    void mnuMultiUser2Click(QAction *Item);
+
+    // --- overlay windows (canvas_overlays.cpp) ---
+    // Spotlight and curtain: shown over the board's free area; the four
+    // spotlight and curtain commands are disabled until the window closes.
     void mnuSpotlightClick();
     void mnuWarpScreenClick();
-    void mnuMultiUser2Click(QAction *Item);
+    void PlaceSpotWindow();
+    void PlaceWarpWindow();
+    // Closes the spotlight and the curtain where shown (clearing SpotWasOpen, WarpWasOpen).
+    void CloseOverlayWindows();
+    void mnuVkClick();  // the on-screen keyboard; a message when it cannot start
     void mnuSendFileClick();
 
     // --- the settings dialog (canvas_settings.cpp) ---

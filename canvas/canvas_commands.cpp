@@ -9,11 +9,6 @@ void TfrmCanvas::SetWindowMode(int /*Mode*/) {}
 void TfrmCanvas::btnSwapModeClick(QObject * /*Sender*/) {}
 void TfrmCanvas::mnuSaveNoteClick() {}
 void TfrmCanvas::mnuPrintNoteClick() {}
-void TfrmCanvas::mnuVkClick() {}
-void TfrmCanvas::mnuSpotlightClick() {}
-void TfrmCanvas::mnuWarpScreenClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
-void TfrmCanvas::mnuSendFileClick() {}
 void TfrmCanvas::DoCapture(bool /*bDrawPen*/) {}
 int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }
-void TfrmCanvas::EnableOverlayCommands(bool /*Enable*/) {}

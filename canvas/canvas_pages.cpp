@@ -114,6 +114,7 @@ void TfrmCanvas::LoadNote(int Kind)
     if (!WorkDir.isEmpty())
         SaveBmp(MemBMP, WorkDir + name);  // the page file has no logo
     DrawLogo(MemBMP);
+    CloseOverlayWindows();
     // The logo goes on before the page is put into the lists, so that a cache
     // file written at once is already the page's rendering.
     if (FCurrNote == 0 || FCurrNote >= NoteList.size())
