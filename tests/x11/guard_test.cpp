@@ -1,0 +1,66 @@
+#include <QPainter>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <X11/cursorfont.h>
+#include <csignal>
+
+#include "tests/x11/hook_fixture.h"
+
+using xdevices::TTestMaster;
+using xdevices::TXEvent;
+using xdevices::TXWindowLog;
+
+namespace {
+
+// A 32 x 32 picture no font cursor looks like.
+QString WritePenPicture(const QString &dir)
+{
+    QImage img(32, 32, QImage::Format_ARGB32);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.fillRect(4, 4, 24, 24, Qt::black);
+    p.fillRect(10, 10, 12, 12, Qt::white);
+    p.end();
+    const QString path = dir + QStringLiteral("/pen.png");
+    img.save(path);
+    return path;
+}
+
+}  // namespace
+
+using DeskGuard = HookFixture;
+
+// A program killed while it holds the hook, a replayed press and the pen
+// cursors leaves nothing behind: the press is released, the cursors are back
+// and the devices click the applications again.
+TEST_F(DeskGuard, KilledProgramLeavesNothingHeld)
+{
+    TXWindowLog beneath(QRect(100, 100, 400, 300));
+    beneath.SetNamedCursor("left_ptr", XC_left_ptr);
+    scrivo::x11::SetCursorPos(300, 250);
+    ASSERT_TRUE(testenv::WaitFor([] { return xdevices::CurrentCursor().width() > 0; }, 5000));
+    const QImage own = xdevices::CurrentCursor();
+    ASSERT_NE(own.size(), QSize(32, 32));
+
+    QTemporaryDir dir;
+    QProcess peer;
+    peer.setProcessEnvironment(testenv::ProgramEnvironment());
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(SCRIVO_BIN_DIR "/deskhook_peer"),
+               {WritePenPicture(dir.path()), QStringLiteral("250"), QStringLiteral("200")});
+    ASSERT_TRUE(testenv::WaitFor([&] { return peer.canReadLine() || peer.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(peer.readLine().trimmed(), "READY");
+    ASSERT_TRUE(testenv::WaitFor([&] { return beneath.Count(TXEvent::Press) == 1; }, 10000));
+    EXPECT_EQ(xdevices::CurrentCursor().size(), QSize(32, 32));
+
+    ::kill(pid_t(peer.processId()), SIGKILL);
+    peer.waitForFinished();
+    ASSERT_TRUE(testenv::WaitFor([&] { return beneath.Count(TXEvent::Release) == 1; }, 10000));
+    ASSERT_TRUE(testenv::WaitFor([&] { return xdevices::CurrentCursor() == own; }, 10000));
+
+    beneath.Clear();
+    TTestMaster mouse(QStringLiteral("scrivo-test-mouse"));
+    mouse.Click(QPoint(150, 150));
+    ASSERT_TRUE(testenv::WaitFor([&] { return beneath.Count(TXEvent::Release) == 1; }, 10000));
+    EXPECT_EQ(beneath.Count(TXEvent::Press), 1);
+}
