@@ -26,9 +26,10 @@ std::vector<char> Bits(const QImage &img, bool (*on)(QRgb))
     std::vector<char> bits(size_t(stride) * size_t(img.height()), 0);
     for (int y = 0; y < img.height(); ++y) {
         const auto *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        char *row = bits.data() + ptrdiff_t(y) * stride;
         for (int x = 0; x < img.width(); ++x) {
             if (on(line[x]))
-                bits[size_t(y * stride + x / 8)] = char(bits[size_t(y * stride + x / 8)] | (1 << (x % 8)));
+                row[x / 8] = char(row[x / 8] | (1 << (x % 8)));
         }
     }
     return bits;
@@ -50,8 +51,8 @@ Cursor MakeCursor(Display *dpy, const QImage &picture)
     XColor black{};
     XColor white{};
     white.red = white.green = white.blue = 0xFFFF;
-    const Cursor cursor =
-        XCreatePixmapCursor(dpy, src, msk, &black, &white, unsigned(img.width() / 2), unsigned(img.height() / 2));
+    const Cursor cursor = XCreatePixmapCursor(dpy, src, msk, &black, &white, unsigned(img.width() / 2),
+                                              unsigned(img.height() / 2));
     XFreePixmap(dpy, src);
     XFreePixmap(dpy, msk);
     return cursor;

@@ -1,10 +1,11 @@
 #include "platform/x11/desk_hook.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <cmath>
 #include <map>
-#include <memory>
 
 #include "platform/trace.h"
 #include "platform/x11/x_display.h"
@@ -31,8 +32,8 @@ struct TDeviceEvent {
 struct THook {
     HWND Window = 0;
     std::function<bool(QPoint)> PassThrough;
-    std::unique_ptr<QSocketNotifier> Notifier;
-    std::map<int, uint32_t> Grabbed;  // device id -> marker
+    QPointer<QSocketNotifier> Notifier;  // child of the application
+    std::map<int, uint32_t> Grabbed;     // device id -> marker
     bool Running = false;
     bool ReportedDown = false;  // a reported press waits for its release
     bool PassingDown = false;   // a press over the owner's panels was replayed
@@ -67,7 +68,8 @@ void WarpCore(QPoint p)
 bool IsDirectTouch(const XIDeviceInfo &d)
 {
     for (int i = 0; i < d.num_classes; ++i) {
-        if (d.classes[i]->type == XITouchClass && reinterpret_cast<XITouchClassInfo *>(d.classes[i])->mode == XIDirectTouch)
+        if (d.classes[i]->type == XITouchClass
+            && reinterpret_cast<XITouchClassInfo *>(d.classes[i])->mode == XIDirectTouch)
             return true;
     }
     return false;
@@ -297,8 +299,8 @@ bool RunHook(HWND window, std::function<bool(QPoint)> passThrough)
     if (h.Running)
         return true;
     if (!h.Notifier) {
-        h.Notifier = std::make_unique<QSocketNotifier>(ConnectionNumber(dpy), QSocketNotifier::Read);
-        QObject::connect(h.Notifier.get(), &QSocketNotifier::activated, [] { Drain(); });
+        h.Notifier = new QSocketNotifier(ConnectionNumber(dpy), QSocketNotifier::Read, QCoreApplication::instance());
+        QObject::connect(h.Notifier, &QSocketNotifier::activated, [] { Drain(); });
     }
     h.ReportedDown = false;
     h.PassingDown = false;

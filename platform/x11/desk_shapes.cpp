@@ -13,9 +13,11 @@ namespace {
 
 std::vector<XRectangle> Rectangles(const QRegion &region)
 {
+    // X rectangles hold 16-bit places and sizes.
+    const QRegion fit = region.intersected(QRect(-32768, -32768, 65535, 65535));
     std::vector<XRectangle> out;
-    out.reserve(size_t(region.rectCount()));
-    for (const QRect &r : region) {
+    out.reserve(size_t(fit.rectCount()));
+    for (const QRect &r : fit) {
         out.push_back(XRectangle{short(r.x()), short(r.y()), static_cast<unsigned short>(r.width()),
                                  static_cast<unsigned short>(r.height())});
     }

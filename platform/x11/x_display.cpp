@@ -11,8 +11,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XTest.h>
 #include <cerrno>
-#include <sys/socket.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 extern char **environ;

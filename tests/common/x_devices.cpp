@@ -82,7 +82,8 @@ TXWindowLog::TXWindowLog(QRect rect, const QImage &picture, bool overrideRedirec
     Display *d = x_->d;
     const int screen = DefaultScreen(d);
     QImage img = picture.scaled(rect.size()).convertToFormat(QImage::Format_RGB32);
-    x_->picture = XCreatePixmap(d, x_->w, unsigned(img.width()), unsigned(img.height()), unsigned(DefaultDepth(d, screen)));
+    x_->picture = XCreatePixmap(d, x_->w, unsigned(img.width()), unsigned(img.height()),
+                                unsigned(DefaultDepth(d, screen)));
     XImage *xi = XCreateImage(d, DefaultVisual(d, screen), unsigned(DefaultDepth(d, screen)), ZPixmap, 0,
                               reinterpret_cast<char *>(img.bits()), unsigned(img.width()), unsigned(img.height()), 32,
                               int(img.bytesPerLine()));
@@ -100,9 +101,8 @@ void TXWindowLog::Create(QRect rect, bool overrideRedirect)
     XSetWindowAttributes attrs{};
     attrs.override_redirect = overrideRedirect ? True : False;
     attrs.event_mask = ButtonPressMask | ButtonReleaseMask | Button1MotionMask;
-    x_->w = XCreateWindow(d, DefaultRootWindow(d), rect.x(), rect.y(), unsigned(rect.width()),
-                          unsigned(rect.height()), 0, CopyFromParent, InputOutput, CopyFromParent,
-                          CWOverrideRedirect | CWEventMask, &attrs);
+    x_->w = XCreateWindow(d, DefaultRootWindow(d), rect.x(), rect.y(), unsigned(rect.width()), unsigned(rect.height()),
+                          0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWEventMask, &attrs);
     XMapRaised(d, x_->w);
     XSync(d, False);
     WaitMapped(d, x_->w);
@@ -129,9 +129,7 @@ void TXWindowLog::Pump()
             events_.push_back({ev.type == ButtonPress ? TXEvent::Press : TXEvent::Release, ev.xbutton.time,
                                ev.xbutton.x, ev.xbutton.y, ev.xbutton.button});
             break;
-        case MotionNotify:
-            events_.push_back({TXEvent::Motion, ev.xmotion.time, ev.xmotion.x, ev.xmotion.y, 0});
-            break;
+        case MotionNotify: events_.push_back({TXEvent::Motion, ev.xmotion.time, ev.xmotion.x, ev.xmotion.y, 0}); break;
         default: break;
         }
     }

@@ -44,7 +44,8 @@ TEST_F(DeskHook, DragIsReportedWithTheDevicesMarkerAndHiddenFromTheWindowBeneath
     const struct {
         const char *Name;
         uint32_t Marker;
-    } cases[] = {{"scrivo-test-pen", MarkerPen}, {"scrivo-test-touch", MarkerTouch}, {"scrivo-test-mouse", MarkerMouse}};
+    } cases[] = {
+        {"scrivo-test-pen", MarkerPen}, {"scrivo-test-touch", MarkerTouch}, {"scrivo-test-mouse", MarkerMouse}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.Name);
         TTestMaster master(QString::fromLatin1(c.Name));

@@ -1,3 +1,4 @@
+#include <QFile>
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -29,6 +30,37 @@ QString WritePenPicture(const QString &dir)
 }  // namespace
 
 using DeskGuard = HookFixture;
+
+// The pen picture shows on every cursor of a standard name; a picture that
+// cannot be read changes nothing; the restore brings the own cursor back.
+TEST_F(DeskGuard, PenCursorsReplaceNamedCursorsUntilRestored)
+{
+    TXWindowLog beneath(QRect(100, 100, 400, 300));
+    beneath.SetNamedCursor("xterm", XC_xterm);
+    scrivo::x11::SetCursorPos(300, 250);
+    ASSERT_TRUE(testenv::WaitFor([] { return xdevices::CurrentCursor().width() > 0; }, 5000));
+    const QImage own = xdevices::CurrentCursor();
+
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.png")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("\x89PNG\r\n\x1a\n not a picture");
+    junk.close();
+    for (const QString &bad : {dir.filePath(QStringLiteral("missing.cur")), junk.fileName()}) {
+        EXPECT_FALSE(scrivo::x11::ReplaceSystemCursors(bad)) << bad.toStdString();
+        EXPECT_EQ(xdevices::CurrentCursor(), own);
+    }
+
+    ASSERT_TRUE(scrivo::x11::ReplaceSystemCursors(WritePenPicture(dir.path())));
+    ASSERT_TRUE(testenv::WaitFor([] { return xdevices::CurrentCursor().size() == QSize(32, 32); }, 5000));
+    const QImage pen = xdevices::CurrentCursor();
+    EXPECT_EQ(pen.pixel(0, 0), qRgba(0, 0, 0, 0));
+    EXPECT_EQ(pen.pixel(5, 5), qRgba(0, 0, 0, 255));
+    EXPECT_EQ(pen.pixel(16, 16), qRgba(255, 255, 255, 255));
+
+    scrivo::x11::RestoreSystemCursors();
+    ASSERT_TRUE(testenv::WaitFor([&] { return xdevices::CurrentCursor() == own; }, 5000));
+}
 
 // A program killed while it holds the hook, a replayed press and the pen
 // cursors leaves nothing behind: the press is released, the cursors are back
