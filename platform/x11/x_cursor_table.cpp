@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <X11/cursorfont.h>
 #include <X11/extensions/Xfixes.h>
+#include <dlfcn.h>
 #include <iterator>
 
 namespace scrivo::x11 {
@@ -71,6 +72,27 @@ constexpr TCursorName CursorNames[] = {
     {"whats_this", XC_question_arrow},
 };
 
+using TThemeLoad = Cursor (*)(Display *, const char *);
+
+// The cursor theme's loader, when the cursor library is installed; the build
+// does not depend on it.
+TThemeLoad ThemeLoader()
+{
+    static const TThemeLoad load = [] {
+        void *lib = dlopen("libXcursor.so.1", RTLD_NOW | RTLD_LOCAL);
+        return lib ? reinterpret_cast<TThemeLoad>(dlsym(lib, "XcursorLibraryLoadCursor")) : nullptr;
+    }();
+    return load;
+}
+
+// The theme's cursor of that name, else the cursor font's glyph.
+Cursor OwnCursor(Display *dpy, const TCursorName &c)
+{
+    const TThemeLoad load = ThemeLoader();
+    const Cursor themed = load ? load(dpy, c.Name) : None;
+    return themed != None ? themed : XCreateFontCursor(dpy, c.Glyph);
+}
+
 }  // namespace
 
 int CursorNameCount() { return int(std::size(CursorNames)); }
@@ -80,7 +102,7 @@ const char *CursorName(int i) { return i >= 0 && i < CursorNameCount() ? CursorN
 void RestoreNamedCursors(_XDisplay *dpy)
 {
     for (const TCursorName &c : CursorNames) {
-        const Cursor own = XCreateFontCursor(dpy, c.Glyph);
+        const Cursor own = OwnCursor(dpy, c);
         // The replacement carries the name over, so the next change finds it.
         XFixesSetCursorName(dpy, own, c.Name);
         XFixesChangeCursorByName(dpy, own, c.Name);

@@ -11,8 +11,9 @@ namespace scrivo::x11 {
 int CursorNameCount();
 const char *CursorName(int i);
 
-// Every named cursor of the display gets its own shape back (the core cursor
-// font's glyph for that name). Flushes.
+// Every named cursor of the display gets its own shape back: the cursor
+// theme's (when the cursor library is installed and the theme has the name),
+// else the core cursor font's glyph for that name. Flushes.
 void RestoreNamedCursors(_XDisplay *dpy);
 
 }  // namespace scrivo::x11

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
 #include "platform/trace.h"
 
@@ -55,8 +56,24 @@ int &GuardFd()
     return fd;
 }
 
-int StartGuard(const char *displayName)
+// An unmapped window on the connection: the guard sees from it when the
+// server has closed that connection.
+QByteArray Marker(Display *dpy)
 {
+    const Window marker = XCreateWindow(dpy, DefaultRootWindow(dpy), -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                                        nullptr);
+    XFlush(dpy);
+    return QByteArray::number(qulonglong(marker));
+}
+
+int StartGuard(Display *dpy)
+{
+    // Markers on this connection and on the toolkit's: the guard acts once
+    // both are gone, so nothing the program leaves behind undoes its work.
+    const QByteArray ownMarker = Marker(dpy);
+    QByteArray toolkitMarker = "0";
+    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->display())
+        toolkitMarker = Marker(x11->display());
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scrivo-deskguard"));
     if (!QFileInfo(path).isExecutable()) {
         scrivo::Trace("x11", QStringLiteral("no guard process at %1").arg(path));
@@ -76,7 +93,8 @@ int StartGuard(const char *displayName)
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
     posix_spawnattr_setpgroup(&attr, 0);
     const QByteArray file = QFile::encodeName(path);
-    char *argv[] = {const_cast<char *>(file.constData()), const_cast<char *>(displayName), nullptr};
+    char *argv[] = {const_cast<char *>(file.constData()), DisplayString(dpy), const_cast<char *>(ownMarker.constData()),
+                    const_cast<char *>(toolkitMarker.constData()), nullptr};
     pid_t pid = 0;
     const int rc = posix_spawn(&pid, file.constData(), &actions, &attr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -120,7 +138,7 @@ void GuardTell(char what)
     static bool started = false;
     if (!started) {
         started = true;
-        GuardFd() = StartGuard(DisplayString(dpy));
+        GuardFd() = StartGuard(dpy);
     }
     if (GuardFd() < 0)
         return;

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QProcess>
@@ -25,6 +26,31 @@ QString WritePenPicture(const QString &dir)
     const QString path = dir + QStringLiteral("/pen.png");
     img.save(path);
     return path;
+}
+
+// The cursor shown at p, the pointer coming from outside the test windows
+// (the server's record of the current cursor can lag a change by name until
+// the pointer enters a window).
+QImage CursorAt(QPoint p)
+{
+    scrivo::x11::SetCursorPos(1200, 1000);
+    scrivo::x11::SetCursorPos(p.x(), p.y());
+    return xdevices::CurrentCursor();
+}
+
+// A guard process of this display still runs (it acts when its program is gone).
+bool GuardRunning()
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile f(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        if (!f.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> args = f.readAll().split('\0');
+        if (args.size() > 1 && args[0].endsWith("/scrivo-deskguard") && args[1] == display)
+            return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -59,7 +85,7 @@ TEST_F(DeskGuard, PenCursorsReplaceNamedCursorsUntilRestored)
     EXPECT_EQ(pen.pixel(16, 16), qRgba(255, 255, 255, 255));
 
     scrivo::x11::RestoreSystemCursors();
-    ASSERT_TRUE(testenv::WaitFor([&] { return xdevices::CurrentCursor() == own; }, 5000));
+    ASSERT_TRUE(testenv::WaitFor([&] { return CursorAt(QPoint(300, 250)) == own; }, 5000));
 }
 
 // A program killed while it holds the hook, a replayed press and the pen
@@ -88,11 +114,33 @@ TEST_F(DeskGuard, KilledProgramLeavesNothingHeld)
     ::kill(pid_t(peer.processId()), SIGKILL);
     peer.waitForFinished();
     ASSERT_TRUE(testenv::WaitFor([&] { return beneath.Count(TXEvent::Release) == 1; }, 10000));
-    ASSERT_TRUE(testenv::WaitFor([&] { return xdevices::CurrentCursor() == own; }, 10000));
+    ASSERT_TRUE(testenv::WaitFor([] { return !GuardRunning(); }, 10000));
+    EXPECT_EQ(CursorAt(QPoint(300, 250)), own);
 
     beneath.Clear();
     TTestMaster mouse(QStringLiteral("scrivo-test-mouse"));
     mouse.Click(QPoint(150, 150));
     ASSERT_TRUE(testenv::WaitFor([&] { return beneath.Count(TXEvent::Release) == 1; }, 10000));
     EXPECT_EQ(beneath.Count(TXEvent::Press), 1);
+}
+
+// Cursors put back by a program stay so after it ends.
+TEST_F(DeskGuard, RestoredCursorsOutliveTheProgram)
+{
+    TXWindowLog beneath(QRect(100, 100, 400, 300));
+    beneath.SetNamedCursor("left_ptr", XC_left_ptr);
+    scrivo::x11::SetCursorPos(300, 250);
+    ASSERT_TRUE(testenv::WaitFor([] { return xdevices::CurrentCursor().width() > 0; }, 5000));
+    const QImage own = xdevices::CurrentCursor();
+
+    QTemporaryDir dir;
+    QProcess peer;
+    peer.setProcessEnvironment(testenv::ProgramEnvironment());
+    peer.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    peer.start(QStringLiteral(SCRIVO_BIN_DIR "/deskhook_peer"),
+               {WritePenPicture(dir.path()), QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("restore")});
+    ASSERT_TRUE(peer.waitForFinished(30000));
+    EXPECT_EQ(peer.readLine().trimmed(), "READY");
+    ASSERT_TRUE(testenv::WaitFor([] { return !GuardRunning(); }, 10000));
+    EXPECT_EQ(CursorAt(QPoint(300, 250)), own);
 }

@@ -21,6 +21,9 @@ protected:
     {
         if (!scrivo::x11::Available())
             GTEST_SKIP() << "needs an X11 display with XInput 2.2 and XTest";
+        // No cursor theme: restored cursors are the cursor font's glyphs, as
+        // the test windows' own (programs started from here inherit this).
+        qputenv("XCURSOR_PATH", "/nonexistent");
         for (UINT msg : {WM_HOOK_MOUSEDOWN, WM_HOOK_MOUSEMOVE, WM_HOOK_MOUSEUP}) {
             form.OnMessage(msg, [this](TMessage &m) {
                 const auto *rec = reinterpret_cast<const TMouseHookRecord *>(m.LParam);
