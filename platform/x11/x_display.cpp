@@ -68,17 +68,17 @@ QByteArray Marker(Display *dpy)
 
 int StartGuard(Display *dpy)
 {
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scrivo-deskguard"));
+    if (!QFileInfo(path).isExecutable()) {
+        scrivo::Trace("x11", QStringLiteral("no guard process at %1").arg(path));
+        return -1;
+    }
     // Markers on this connection and on the toolkit's: the guard acts once
     // both are gone, so nothing the program leaves behind undoes its work.
     const QByteArray ownMarker = Marker(dpy);
     QByteArray toolkitMarker = "0";
     if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->display())
         toolkitMarker = Marker(x11->display());
-    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scrivo-deskguard"));
-    if (!QFileInfo(path).isExecutable()) {
-        scrivo::Trace("x11", QStringLiteral("no guard process at %1").arg(path));
-        return -1;
-    }
     // A socket pair rather than a pipe: writing to a dead guard must not
     // raise SIGPIPE in the program.
     int fds[2];
