@@ -5,8 +5,6 @@
 void TfrmCanvas::DocumentPrint() {}
 void TfrmCanvas::OpenClipart() {}
 void TfrmCanvas::btnPaperListClick(QObject * /*Sender*/) {}
-void TfrmCanvas::SetWindowMode(int /*Mode*/) {}
-void TfrmCanvas::btnSwapModeClick(QObject * /*Sender*/) {}
 void TfrmCanvas::mnuSaveNoteClick() {}
 void TfrmCanvas::mnuPrintNoteClick() {}
 void TfrmCanvas::mnuVkClick() {}
@@ -14,6 +12,5 @@ void TfrmCanvas::mnuSpotlightClick() {}
 void TfrmCanvas::mnuWarpScreenClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
 void TfrmCanvas::mnuSendFileClick() {}
-void TfrmCanvas::DoCapture(bool /*bDrawPen*/) {}
 int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }
 void TfrmCanvas::EnableOverlayCommands(bool /*Enable*/) {}
