@@ -206,6 +206,7 @@ public:
     void SetCurrNote(int n);
     TClassState ClassState() const override { return FClassState; }
     void SetClassState(TClassState s) override;
+    // Returns at once: the capture ends on the message loop (CaptureRunning, canvas_capture.cpp).
     void DoCapture(bool bDrawPen) override;
     void SetSelCaptured(bool Value) override { SelCaptured = Value; }
     int TopBottomBarHeight() const override;

@@ -144,5 +144,4 @@ bool &BoardAwayForPrint = ProgramGlobals.BoardAwayForPrint;
 TToolPosition &ToolPosBeforeMulti = ProgramGlobals.ToolPosBeforeMulti;
 bool &SpotWasOpen = ProgramGlobals.SpotWasOpen;
 bool &WarpWasOpen = ProgramGlobals.WarpWasOpen;
-bool &GalleryWasOpen = ProgramGlobals.GalleryWasOpen;
 TPoint &SavedCanvasPos = ProgramGlobals.SavedCanvasPos;

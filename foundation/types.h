@@ -174,8 +174,6 @@ struct TProgramGlobals {
     bool BoardAwayForPrint = false;
     TToolPosition ToolPosBeforeMulti = fpNone;
     bool SpotWasOpen = false, WarpWasOpen = false;
-    // The clip-art browser was open when the board left for the desktop mode.
-    bool GalleryWasOpen = false;
     // The canvas's Left and Top, kept when the floating layout leaves for the desktop mode.
     TPoint SavedCanvasPos;
     void Reset();
@@ -216,7 +214,6 @@ extern QString &ContentsFileName;
 extern std::string &ScreenRecFileName;
 extern QString &RecClockText;
 extern bool &SpotWasOpen, &WarpWasOpen;
-extern bool &GalleryWasOpen;
 extern TPoint &SavedCanvasPos;
 extern QStringList &StrDataList;
 extern TProjectHeader &ProjectHeader;
