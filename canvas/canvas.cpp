@@ -134,8 +134,6 @@ void TfrmCanvas::CaptionPopupMenu() { CaptionMenu<TfrmCanvas>(*this, kPopupMenu,
 
 // --- properties ---
 
-void TfrmCanvas::SetClassState(TClassState s) { FClassState = s; }
-
 void TfrmCanvas::SetBGScale(float s)
 {
     FBGScale = s;

@@ -206,6 +206,7 @@ public:
     void SetCurrNote(int n);
     TClassState ClassState() const override { return FClassState; }
     void SetClassState(TClassState s) override;
+    // Returns at once: the capture ends on the message loop (CaptureRunning, canvas_capture.cpp).
     void DoCapture(bool bDrawPen) override;
     void SetSelCaptured(bool Value) override { SelCaptured = Value; }
     int TopBottomBarHeight() const override;
@@ -273,9 +274,8 @@ public:
     void PrintStarted();
     // A recording runs or is paused, a stroke is under way or a modal dialog is open.
     bool BoardBusy() const;
-    // The desktop window while it exists; its "Tag" property is 1 (window
-    // mode) or 2 (desktop pen). Null counts as neither.
-    QPointer<QWidget> frmWinMode;
+    // The Tag of the desktop window (frmWinMode): 1 window mode, 2 desktop
+    // pen; 0 when there is none.
     int DeskWindowTag() const;
     QTimer *tmrPrintStarted = nullptr;  // re-checks a print start the board could not take yet
 
@@ -554,8 +554,6 @@ public:
     void DocumentPrint() override;  // document import
     void OpenClipart() override;
     void btnPaperListClick(QObject *Sender) override;  // the page list
-    void SetWindowMode(int Mode) override;             // 1 window mode, 2 desktop pen
-    void btnSwapModeClick(QObject *Sender);
     void mnuSaveNoteClick();
     void mnuPrintNoteClick();
     void mnuMultiUser2Click(QAction *Item);
@@ -571,6 +569,31 @@ public:
     void CloseOverlayWindows();
     void mnuVkClick();  // the on-screen keyboard; a message when it cannot start
     void mnuSendFileClick();
+
+    // --- application modes (canvas_modes.cpp) ---
+    // SetClassState (declared with the properties) switches between the board
+    // (csNoteDraw) and the desktop mode (csWinMode); other states are only stored.
+    // Kind 1 window mode, 2 desktop pen: the desktop-mode buttons show that
+    // kind (other kinds keep their pictures), both Tags take it, then the toggle.
+    void SetWindowMode(int Mode) override;
+    // The toggle: the board enters the desktop mode, the desktop mode returns
+    // to the board; nothing in the other states.
+    void btnSwapModeClick(QObject *Sender);
+    bool ViewPreviewVideo = false;  // the camera preview was hidden for the desktop mode
+
+    // --- desktop capture (canvas_capture.cpp) ---
+    // The screen at (0, 0) of MemBMP's size with a grey frame becomes MemBMP
+    // and BackBmp and a new page file in WorkDir (no logo; MemBMP gets it).
+    // Returns the file's name, '' when the screen cannot be had or the file
+    // not written.
+    QString DesktopCapture();
+    // Burns the desktop strokes (DeskEventMasters and their lists, screen
+    // pixels) into MemBMP: pen strokes smoothed and drawn in their colour,
+    // eraser tracks restoring BackBmp. Deleted strokes and strokes without an
+    // up point are not drawn. The lists are left as they are.
+    void BurnDeskStrokes();
+    // True from DoCapture until the board is back with the new page.
+    bool CaptureRunning() const { return captureRunning_; }
 
     // --- the settings dialog (canvas_settings.cpp) ---
     // Fills the dialog from Info, shows it modally and, on OK, copies it back
@@ -1113,6 +1136,16 @@ private:
     void RescaleEntry(TSelEMInfo &S, TEventDetail &ED, const TMyRect &Old, const TMyRect &New);
     void ApplyResizeOutline(TSelEMInfo &S, TEventDetail &ED, const std::array<QPointF, 4> &Outline);
     void RotateGroupMember(TSelEMInfo &S, TEventDetail &ED, TPointF BoardCentre);
+    // application modes and the desktop capture (canvas_modes.cpp, canvas_capture.cpp)
+    void EnterDesktopMode();
+    void ReturnToBoard();
+    void ReturnAfterDisplayChange();
+    void SendBoardWindow(LPARAM Mode);
+    void CaptureScreenStep();
+    void FinishCaptureStep(const QString &Page);
+    bool captureRunning_ = false;
+    int captureLeft_ = 0;                         // the left edge of the board or ring moved aside for the capture
+    std::unique_ptr<QObject> captureInputBlock_;  // drops user input while the capture runs
     bool outlineShown_ = false;
     std::array<QPointF, 4> sizeOutline_{};  // the resize outline in floats (board)
     QPointF sizeGrip_;                      // the dragged corner at the resize press

@@ -5,10 +5,7 @@
 void TfrmCanvas::DocumentPrint() {}
 void TfrmCanvas::OpenClipart() {}
 void TfrmCanvas::btnPaperListClick(QObject * /*Sender*/) {}
-void TfrmCanvas::SetWindowMode(int /*Mode*/) {}
-void TfrmCanvas::btnSwapModeClick(QObject * /*Sender*/) {}
 void TfrmCanvas::mnuSaveNoteClick() {}
 void TfrmCanvas::mnuPrintNoteClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
-void TfrmCanvas::DoCapture(bool /*bDrawPen*/) {}
 int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }

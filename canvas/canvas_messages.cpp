@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QScreen>
 #include <map>
@@ -22,6 +21,7 @@
 #include "toolwindows/float_zoom.h"
 #include "toolwindows/form_factory.h"
 #include "toolwindows/tiff_import.h"
+#include "toolwindows/win_mode.h"
 #include "toolwindows/window_utils.h"
 
 namespace {
@@ -155,7 +155,7 @@ void TfrmCanvas::PrintStarted()
     SetForegroundWindow(frmTiffImport->Handle());
 }
 
-int TfrmCanvas::DeskWindowTag() const { return frmWinMode ? frmWinMode->property("Tag").toInt() : 0; }
+int TfrmCanvas::DeskWindowTag() const { return frmWinMode ? frmWinMode->Tag() : 0; }
 
 namespace {
 
@@ -263,11 +263,10 @@ void TfrmCanvas::WMDisplayChange(TMessage &)
         const QRect screen = NewScreen();
         frmWinMode->setGeometry(0, 0, screen.width(), screen.height());
         frmWinMode->show();
-        const char *align = DeskWindowTag() == 2 ? "AlignBtnsForInteligent()" : "AlignBtnsForWinMode()";
-        const QMetaObject *meta = frmWinMode->metaObject();
-        const int index = meta->indexOfMethod(align);
-        if (index >= 0)
-            meta->method(index).invoke(frmWinMode);
+        if (frmWinMode->Tag() == 2)
+            frmWinMode->AlignBtnsForInteligent();
+        else
+            frmWinMode->AlignBtnsForWinMode();
         break;
     }
     case csNoteDraw: ResizeToScreen(); break;

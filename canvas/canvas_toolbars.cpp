@@ -69,7 +69,7 @@ const TBarButton kBarButtons[] = {
     {.Name = "btnPaper", .Button = &C::btnPaper, .Twin = &C::btnPaperLR, .Left = 100, .Top = 69},
     {.Name = "btnNoteUp", .Button = &C::btnNoteUp, .Twin = &C::btnNoteUpLR, .Left = 140, .Top = 105, .Arrow = true,
      .Tag = 1},
-    {.Name = "btnSwapMode", .Button = &C::btnSwapMode, .Twin = &C::btnSwapModeLR, .Left = 155, .Top = 116},
+    {.Name = "btnSwapMode", .Button = &C::btnSwapMode, .Twin = &C::btnSwapModeLR, .Left = 155, .Top = 116, .Tag = 1},
     {.Name = "btnSwapModeUp", .Button = &C::btnSwapModeUp, .Twin = &C::btnSwapModeUpLR, .Left = 195, .Top = 152,
      .Arrow = true, .Tag = 7},
     {.Name = "btnColor", .Button = &C::btnColor, .Twin = &C::btnColorLR, .Left = 211, .Top = 164},
@@ -349,7 +349,7 @@ void TfrmCanvas::DockToolBar(TToolPosition p)
         Info.FloatingY = frmFloatMain->y();
     }
     SetToolPosition(p);
-    SetCurrNote(FCurrNote);     // the page buttons of the bar now shown
+    SetCurrNote(FCurrNote);    // the page buttons of the bar now shown
     SetEventKind(FEventKind);  // and its tool pictures
 }
 

@@ -144,3 +144,4 @@ bool &BoardAwayForPrint = ProgramGlobals.BoardAwayForPrint;
 TToolPosition &ToolPosBeforeMulti = ProgramGlobals.ToolPosBeforeMulti;
 bool &SpotWasOpen = ProgramGlobals.SpotWasOpen;
 bool &WarpWasOpen = ProgramGlobals.WarpWasOpen;
+TPoint &SavedCanvasPos = ProgramGlobals.SavedCanvasPos;

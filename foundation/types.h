@@ -174,6 +174,8 @@ struct TProgramGlobals {
     bool BoardAwayForPrint = false;
     TToolPosition ToolPosBeforeMulti = fpNone;
     bool SpotWasOpen = false, WarpWasOpen = false;
+    // The canvas's Left and Top, kept when the floating layout leaves for the desktop mode.
+    TPoint SavedCanvasPos;
     void Reset();
 };
 
@@ -212,6 +214,7 @@ extern QString &ContentsFileName;
 extern std::string &ScreenRecFileName;
 extern QString &RecClockText;
 extern bool &SpotWasOpen, &WarpWasOpen;
+extern TPoint &SavedCanvasPos;
 extern QStringList &StrDataList;
 extern TProjectHeader &ProjectHeader;
 extern TContentsHeader &ContentsHeader;

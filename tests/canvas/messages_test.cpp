@@ -16,6 +16,7 @@
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/common/lesson_recording.h"
 #include "toolwindows/tiff_import.h"
+#include "toolwindows/win_mode.h"
 
 namespace {
 
@@ -336,7 +337,6 @@ TEST_F(ShownBoard, ActivationBringsTheBoardBackAfterPrintingAndRingsFollowTheApp
 TEST_F(ShownBoard, BoardWindowAnswerByMode)
 {
     UseServerRuntimeDir();
-    QWidget desk;
     const struct {
         const char *what;
         TClassState state;
@@ -361,9 +361,13 @@ TEST_F(ShownBoard, BoardWindowAnswerByMode)
         ASSERT_TRUE(ready.startsWith("READY ")) << ready.toStdString();
         const HWND peerWindow = ready.mid(6).toULongLong();
 
+        if (k.deskTag >= 0) {
+            c->btnSwapMode->Tag = k.deskTag;
+            c->SetClassState(csWinMode);  // a desktop window of that kind
+        }
         c->SetClassState(k.state);
-        desk.setProperty("Tag", k.deskTag);
-        c->frmWinMode = k.deskTag >= 0 ? &desk : nullptr;
+        if (k.deskTag < 0)
+            DestroyForm(frmWinMode);
         SendMessage(c->Handle(), WM_BOARD_WINDOW, peerWindow, 0);
         QString said;
         WaitFor(
@@ -379,7 +383,6 @@ TEST_F(ShownBoard, BoardWindowAnswerByMode)
         peer.kill();
         peer.waitForFinished(5000);
     }
-    c->frmWinMode = nullptr;
     c->SetClassState(csNoteDraw);
 }
 

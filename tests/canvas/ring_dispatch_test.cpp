@@ -25,6 +25,7 @@ struct TRingRow {
     std::optional<float> scale{};
     const char *tagButton = nullptr;  // the main-ring button whose Tag holds the choice
     int tag = 0;
+    bool leavesBoard = false;  // the choice enters the desktop mode, which closes the sub-rings
 };
 
 class RingDispatch : public RingBoard {
@@ -64,7 +65,7 @@ protected:
             if (r.tagButton) {
                 EXPECT_EQ(Button(frmFloatMain, r.tagButton)->Tag, r.tag);
             }
-            EXPECT_TRUE(ring->isVisible());  // a sub-ring stays open after a choice
+            EXPECT_EQ(ring->isVisible(), !r.leavesBoard);  // a sub-ring stays open after a choice
         }
     }
 };
@@ -197,8 +198,17 @@ TEST_F(RingDispatch, ModeRingSelectsAndSwitchesTheDesktopMode)
          {.button = "btnMoveAll", .calls = "SetSelect 2", .kind = ekMoveAll, .tagButton = "btnPenMode", .tag = 2},
          {.button = "btnSwapMode",
           .calls = "SetWindowMode 1",
-          .before = [](TfrmCanvas *) { Info.FloatingX = Info.FloatingY = 0; }},
-         {.button = "btnSwapModeInteligent", .calls = "SetWindowMode 2"}});
+          .before = [](TfrmCanvas *) { Info.FloatingX = Info.FloatingY = 0; },
+          .leavesBoard = true},
+         {.button = "btnSwapModeInteligent",
+          .calls = "SetWindowMode 2",
+          .before =
+              [](TfrmCanvas *b) {
+                  b->SetClassState(csNoteDraw);
+                  frmFloatPen->show();
+              },
+          .leavesBoard = true}});
+    EXPECT_EQ(c->ClassState(), csWinMode);
     EXPECT_EQ(QPoint(Info.FloatingX, Info.FloatingY), frmFloatMain->pos());
 }
 
