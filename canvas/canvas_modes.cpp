@@ -106,6 +106,7 @@ void TfrmCanvas::EnterDesktopMode()
     }
     if (FToolPosition == fpFloating)
         CloseFloatingSubRings();
+    CloseOverlayWindows();
 
     // A new desktop window at every entry; its Tag is the button's kind.
     DestroyForm(frmWinMode);
