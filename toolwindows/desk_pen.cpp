@@ -32,6 +32,7 @@ void TDeskPen::MouseDown(int X, int Y, uint32_t Marker)
     AddPenPoint(mobDown, X, Y);
     WaitCount = 0;
     KavoState = psNone;
+    InkDrawn = false;
     bDown = true;
     bUp = false;
 }
@@ -57,6 +58,7 @@ void TDeskPen::MouseMove(int X, int Y, uint32_t Marker)
         } else if (KavoState == psPen && !bUp) {
             ports_.InkMove(X, Y);
             AddPenPoint(mobMove, X, Y);
+            InkDrawn = true;
         } else if (KavoState == psMouse && bFirstDown) {
             Press();
             bFirstDown = false;
@@ -66,6 +68,7 @@ void TDeskPen::MouseMove(int X, int Y, uint32_t Marker)
         if (bDrawing) {
             ports_.InkMove(X, Y);
             AddPenPoint(mobMove, X, Y);
+            InkDrawn = bDown;
         } else {
             if (bFirstDown)
                 Press();
@@ -93,7 +96,11 @@ void TDeskPen::MouseUp(int X, int Y, uint32_t Marker)
     bUp = true;
     bDown = false;
     AddPenPoint(mobUp, X, Y);
-    if (dFirstTime == 0) {
+    // Only taps make clicks: two quick strokes of ink are no double click.
+    if (InkDrawn) {
+        dFirstTime = 0;
+        dSecondTime = 0;
+    } else if (dFirstTime == 0) {
         dFirstTime = ports_.GetTickCount();
     } else {
         dSecondTime = ports_.GetTickCount();

@@ -82,6 +82,7 @@ public:
     uint32_t dRaiseDblClickedTime = 0;
     TCursorState CursorState = csNothing;
     bool EraserDownNow = false;  // an eraser contact is down
+    bool InkDrawn = false;       // the current contact drew ink: it is no click
 
 private:
     void TwoStepTest(int threshold, bool yAtLeastOne);

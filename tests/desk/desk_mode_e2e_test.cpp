@@ -4,10 +4,15 @@
 // screen, so the hook, the window's shapes and the replays are the real ones;
 // what the user sees is read from grabs of the screen and the window beneath's
 // own log of the clicks it got.
+#include <QElapsedTimer>
 #include <QImage>
+#include <QPointer>
+#include <QTimer>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "foundation/event43.h"
 #include "platform/x11/desk_hook.h"
@@ -284,43 +289,70 @@ TEST_F(DeskMode, CapturedPageHoldsDesktopFrameAndInkButNoErasedStroke)
     EXPECT_TRUE(Near(page.pixelColor(20, 450), Teal, 8));
 }
 
+// Acts on each region picker that shows, one action per picker, from a timer:
+// the picker runs its own modal loop, so a test waiting outside it would not
+// get control back until it ends.
+class TPickerDriver {
+public:
+    explicit TPickerDriver(std::vector<std::function<void()>> actions) : actions_(std::move(actions))
+    {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            QWidget *picker = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->inherits("TCaptureRectForm") && w->isVisible())
+                    picker = w;
+            if (!picker || picker == last_ || Done == int(actions_.size()))
+                return;
+            if (!seen_.isValid() || seenPicker_ != picker) {
+                seenPicker_ = picker;
+                seen_.start();
+                return;
+            }
+            if (seen_.elapsed() < 200)  // its frozen picture is on the screen
+                return;
+            last_ = picker;
+            actions_[size_t(Done++)]();
+        });
+        timer_.start(20);
+    }
+    int Done = 0;
+
+private:
+    std::vector<std::function<void()>> actions_;
+    QPointer<QWidget> last_;  // a later picker may be made at the same address
+    QPointer<QWidget> seenPicker_;
+    QElapsedTimer seen_;
+    QTimer timer_;
+};
+
 TEST_F(DeskMode, RegionCaptureInsertsThePictureDraggedOn)
 {
     const QImage pattern = BlockPattern(screen.size());
     Beneath(pattern);
     Enter(2);
-    int asked = 0;
+    // Yes to the first question (the next region), No to the second (back to the board).
+    QStringList *asked = nullptr;
     lessontest::TBoxAnswerer answers([&](const QString &) {
-        return std::make_pair(asked == 0 ? lessontest::Button::Yes : lessontest::Button::No, 50);
+        return std::make_pair(asked->size() <= 1 ? lessontest::Button::Yes : lessontest::Button::No, 50);
     });
+    asked = &answers.Texts;
     xinput::TXInput core;
     ASSERT_TRUE(core.Open());
-    auto pickerShown = [] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (w->inherits("TCaptureRectForm") && w->isVisible())
-                return true;
-        return false;
-    };
+    TPickerDriver picks({[&] { core.Drag({100, 100}, {300, 250}, 10); },
+                         [&] { core.Drag({500, 300}, {600, 400}, 10); }});
 
     frmWinMode->btnSelCaptureRClick();
-    ASSERT_TRUE(WaitFor(pickerShown, 10000));
-    QTest::qWait(200);
-    core.Drag({100, 100}, {300, 250}, 10);
-    ASSERT_TRUE(WaitFor([&] { return answers.Texts.size() == 1; }, 10000));
-    asked = 1;
-    ASSERT_TRUE(WaitFor(pickerShown, 10000));  // Yes: the next region
-    QTest::qWait(200);
-    core.Drag({500, 300}, {600, 400}, 10);
-    ASSERT_TRUE(WaitFor([&] { return c->ClassState() == csNoteDraw; }, 10000));
-
+    ASSERT_TRUE(WaitFor([&] { return picks.Done == 2 && c->ClassState() == csNoteDraw; }, 20000))
+        << picks.Done << " regions, " << answers.Texts.size() << " questions";
+    EXPECT_EQ(answers.Texts.size(), 2);  // Yes took the next region, No went back to the board
     EXPECT_EQ(c->EventKind(), ekSelect);
     ASSERT_EQ(SelEMList.Count(), 1);
     // The last region lies centred on the board, on top: its blocks match the pattern's.
     QTest::qWait(200);
     const QImage board = c->MemBMP;
     const QPoint origin = screen.center() - QPoint(50, 50);
-    for (int y = 10; y < 100; y += 20)
-        for (int x = 10; x < 100; x += 20)
+    for (int y : {10, 30, 70, 90})  // away from the block edges at 50
+        for (int x : {10, 30, 70, 90})
             EXPECT_TRUE(Near(board.pixelColor(origin + QPoint(x, y)), pattern.pixelColor(500 + x, 300 + y), 48))
                 << x << "," << y;
 }
@@ -331,20 +363,15 @@ TEST_F(DeskMode, RegionCaptureCancelledWithTheRightButtonGivesThePenBack)
     Enter(2);
     xinput::TXInput core;
     ASSERT_TRUE(core.Open());
+    TPickerDriver picks({[&] {
+        core.MoveTo(400, 400);
+        core.Button(3, true);
+        core.Button(3, false);
+    }});
     frmWinMode->btnSelCaptureRClick();
     ASSERT_TRUE(WaitFor(
-        [] {
-            for (QWidget *w : QApplication::topLevelWidgets())
-                if (w->inherits("TCaptureRectForm") && w->isVisible())
-                    return true;
-            return false;
-        },
+        [&] { return picks.Done == 1 && frmWinMode && frmWinMode->isVisible() && scrivo::x11::HookRunning(); },
         10000));
-    QTest::qWait(200);
-    core.MoveTo(400, 400);
-    core.Button(3, true);
-    core.Button(3, false);
-    ASSERT_TRUE(WaitFor([&] { return frmWinMode && frmWinMode->isVisible() && scrivo::x11::HookRunning(); }, 10000));
     EXPECT_EQ(c->ClassState(), csWinMode);
 
     TTestMaster pen(QStringLiteral("scrivo-test-pen"));
