@@ -1,5 +1,7 @@
 #include "toolwindows/win_mode.h"
 
+#include "platform/trace.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -240,8 +242,10 @@ void TfrmWinMode::FormSetting()
         b->SetHint(LangText("Hint", 963));
     desk_.NoteWidth = width();
     desk_.NoteHeight = height();
+    scrivo::Trace("winmode", QStringLiteral("set up, kind %1").arg(tag_));
     if (tag_ == 2) {
-        scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); });
+        if (!scrivo::x11::RunHook(Handle(), [this](QPoint p) { return OverPanels(p); }))
+            scrivo::Trace("winmode", QStringLiteral("no hold on the pointer devices: the pen draws nothing"));
         desk_.SetPenCursors();
         SelectPenColor(Board ? Board->PenColor() : 0);
         SelectPenWidth(CurrentPenWidth);

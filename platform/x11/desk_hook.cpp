@@ -283,7 +283,9 @@ uint32_t MarkerOfDevice(const QString &name, bool directTouch)
         if (name.contains(QLatin1String(word), Qt::CaseInsensitive))
             return MarkerPen;
     }
-    if (name.contains(QLatin1String("touch"), Qt::CaseInsensitive))
+    // A touch pad moves the pointer as a mouse does; a touch screen does not.
+    if (name.contains(QLatin1String("touch"), Qt::CaseInsensitive)
+        && !name.contains(QLatin1String("touchpad"), Qt::CaseInsensitive))
         return MarkerTouch;
     return MarkerMouse;
 }

@@ -48,7 +48,7 @@ namespace scrivo::x11 {
 bool Available();
 
 // The marker of a pointer device by its name and classes: a touch device
-// (direct touch class, or "touch" in its name) 1, a pen ("pen", "stylus" or
+// (direct touch class, or "touch" but not "touchpad" in its name) 1, a pen ("pen", "stylus" or
 // "eraser" in its name) 65534, anything else 0.
 uint32_t MarkerOfDevice(const QString &name, bool directTouch);
 

@@ -87,6 +87,8 @@ int StartGuard(Display *dpy)
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[0], STDIN_FILENO);
+    // Nothing else of the program's: its sockets would outlive it in the guard.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     // Its own process group: signals for the program's group do not reach it.

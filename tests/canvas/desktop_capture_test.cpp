@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -52,10 +53,13 @@ protected:
         desktop.reset();
         ShownBoard::TearDown();
     }
-    // From the desktop mode, as the desktop window's capture button does it.
-    void Capture()
+    // From the desktop mode, as the desktop window's capture button does it;
+    // draw fills the desktop lists, which the desktop window starts empty.
+    void Capture(const std::function<void()> &draw = {})
     {
         c->SetClassState(csWinMode);
+        if (draw)
+            draw();
         desktop->show();
         c->DoCapture(true);
         ASSERT_TRUE(WaitFor([this] { return !c->CaptureRunning(); }, 20000));
@@ -166,11 +170,12 @@ TEST_F(DesktopCapture, PageFileIsTheScreenWithAFifteenPixelFrame)
 TEST_F(DesktopCapture, DesktopStrokesAreBurntInUnlessDeletedOrUnfinished)
 {
     const QColor red(255, 0, 0);
-    AddDeskStroke(0, 300, 200, 600, 0x0000FF, false, true);   // TColor: red
-    AddDeskStroke(1, 400, 200, 600, 0xFF0000, true, true);    // blue, undone in the desktop mode
-    AddDeskStroke(2, 500, 200, 600, 0x00A000, false, false);  // green, its up never came
-    AddDeskEraser(3, 400, 250, 350, 20);                      // across the red stroke
-    Capture();
+    Capture([] {
+        AddDeskStroke(0, 300, 200, 600, 0x0000FF, false, true);   // TColor: red
+        AddDeskStroke(1, 400, 200, 600, 0xFF0000, true, true);    // blue, undone in the desktop mode
+        AddDeskStroke(2, 500, 200, 600, 0x00A000, false, false);  // green, its up never came
+        AddDeskEraser(3, 400, 250, 350, 20);                      // across the red stroke
+    });
     const QImage page(WorkDir + NoteList[1]);
     ASSERT_FALSE(page.isNull());
     for (const int x : {250, 300, 350, 450, 500})
@@ -192,11 +197,10 @@ TEST_F(DesktopCapture, DesktopStrokesAreBurntInUnlessDeletedOrUnfinished)
 
 TEST_F(DesktopCapture, UnwritablePageAddsNothingAndStillReturns)
 {
-    AddDeskStroke(0, 300, 200, 600, 0x0000FF, false, true);
     const QString work = WorkDir;
     WorkDir = home + "/no-such-folder/";
     const QStringList before = NoteList;
-    Capture();
+    Capture([] { AddDeskStroke(0, 300, 200, 600, 0x0000FF, false, true); });
     WorkDir = work;
     EXPECT_EQ(NoteList, before);
     EXPECT_EQ(c->CurrNote(), 1);

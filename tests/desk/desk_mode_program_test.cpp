@@ -83,10 +83,10 @@ TEST_F(DeskModeProgram, RingModeButtonShowsTheDesktopAndClicksReachIt)
 
 TEST_F(DeskModeProgram, KilledMidContactLeavesNoButtonDown)
 {
-    PressPenRing(deskPen);
-    ASSERT_TRUE(WaitFor([&] { return ShowsDesktop(); }, 10000)) << scrivo->Traced().toStdString();
     TTestMaster mouse(QStringLiteral("scrivo-test-mouse"));
     ASSERT_TRUE(mouse.Open());
+    PressPenRing(deskPen);
+    ASSERT_TRUE(WaitFor([&] { return ShowsDesktop(); }, 10000)) << scrivo->Traced().toStdString();
     int step = 0;
     ASSERT_TRUE(WaitFor(
         [&] {
@@ -95,7 +95,8 @@ TEST_F(DeskModeProgram, KilledMidContactLeavesNoButtonDown)
             QTest::qWait(20);
             return QCursor::pos() == p;
         },
-        10000));
+        10000))
+        << scrivo->Traced().toStdString();
     beneath->Clear();
     mouse.Button(1, true);  // held still: the program presses for it
     ASSERT_TRUE(WaitFor([&] { return beneath->Count(TXEvent::Press) == 1; }, 5000));

@@ -25,7 +25,7 @@ TEST(DeviceMarker, NamesAndTouchClassGiveTheMarker)
         {"ELAN Touchscreen", false, MarkerTouch},
         {"Some panel", true, MarkerTouch},
         {"Logitech USB Optical Mouse", false, MarkerMouse},
-        {"SynPS/2 Synaptics TouchPad", false, MarkerTouch},
+        {"SynPS/2 Synaptics TouchPad", false, MarkerMouse},
         {"", false, MarkerMouse},
     };
     for (const TCase &c : cases)
