@@ -7,10 +7,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPointer>
-#include <QTimer>
 #include <QTest>
-#include <gtest/gtest.h>
+#include <QTimer>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
@@ -34,8 +34,8 @@ const QColor Teal(0, 128, 128);
 
 bool Near(QColor a, QColor b, int tolerance = 24)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 // A picture of flat 50-pixel blocks in four colours: a region cut from it
@@ -148,8 +148,8 @@ TEST_F(DeskMode, WindowModeLetsClicksThroughShowsTheDesktopAndCapturesIt)
     EXPECT_EQ(beneath->Count(TXEvent::Press), 1);
 
     core.Click(strip);
-    ASSERT_TRUE(WaitFor([&] { return frmWinMode->pnlToolR->x() == screen.width() - frmWinMode->pnlToolR->width(); },
-                        5000));
+    ASSERT_TRUE(
+        WaitFor([&] { return frmWinMode->pnlToolR->x() == screen.width() - frmWinMode->pnlToolR->width(); }, 5000));
     EXPECT_EQ(beneath->Count(TXEvent::Press), 1);
 
     core.Click(frmWinMode->btnCaptureR->mapToGlobal(frmWinMode->btnCaptureR->rect().center()));
@@ -338,8 +338,12 @@ TEST_F(DeskMode, RegionCaptureInsertsThePictureDraggedOn)
     asked = &answers.Texts;
     xinput::TXInput core;
     ASSERT_TRUE(core.Open());
-    TPickerDriver picks({[&] { core.Drag({100, 100}, {300, 250}, 10); },
-                         [&] { core.Drag({500, 300}, {600, 400}, 10); }});
+    TPickerDriver picks({[&] {
+                             core.Drag({100, 100}, {300, 250}, 10);
+                         },
+                         [&] {
+                             core.Drag({500, 300}, {600, 400}, 10);
+                         }});
 
     frmWinMode->btnSelCaptureRClick();
     ASSERT_TRUE(WaitFor([&] { return picks.Done == 2 && c->ClassState() == csNoteDraw; }, 20000))
@@ -370,8 +374,7 @@ TEST_F(DeskMode, RegionCaptureCancelledWithTheRightButtonGivesThePenBack)
     }});
     frmWinMode->btnSelCaptureRClick();
     ASSERT_TRUE(WaitFor(
-        [&] { return picks.Done == 1 && frmWinMode && frmWinMode->isVisible() && scrivo::x11::HookRunning(); },
-        10000));
+        [&] { return picks.Done == 1 && frmWinMode && frmWinMode->isVisible() && scrivo::x11::HookRunning(); }, 10000));
     EXPECT_EQ(c->ClassState(), csWinMode);
 
     TTestMaster pen(QStringLiteral("scrivo-test-pen"));

@@ -23,7 +23,10 @@ using xinput::ScreenShot;
 const QColor Green(30, 91, 73);
 const QColor Teal(0, 128, 128);
 
-QPoint CentreOf(QWidget *ring, const QWidget *button) { return ring->geometry().topLeft() + button->geometry().center(); }
+QPoint CentreOf(QWidget *ring, const QWidget *button)
+{
+    return ring->geometry().topLeft() + button->geometry().center();
+}
 
 class DeskModeProgram : public ::testing::Test {
 protected:
