@@ -35,6 +35,8 @@ void BM_DeskPenMove(benchmark::State &state)
     TfrmWinMode w(2);
     w.setGeometry(0, 0, 1920, 1080);
     w.FormSetting();
+    w.show();  // on an X display the shape goes out once a frame
+    QApplication::processEvents();
     for (int k = 0; k < 500; ++k)
         DrawStroke(w, k);
     Hook(w, WM_HOOK_MOUSEDOWN, 200, 500);
@@ -45,6 +47,7 @@ void BM_DeskPenMove(benchmark::State &state)
         const int x = int(210 + (i * 6) % 1500);
         const int y = int(500 + (i % 40) * 4);
         Hook(w, WM_HOOK_MOUSEMOVE, x, y);
+        QCoreApplication::processEvents();  // the shape goes out once a frame
     }
     Hook(w, WM_HOOK_MOUSEUP, 200, 500);
     state.counters["shape_rects"] = double(w.ShapeRegion().rectCount());
@@ -55,7 +58,7 @@ BENCHMARK(BM_DeskPenMove)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);  // QT_QPA_PLATFORM=xcb: the real shapes
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

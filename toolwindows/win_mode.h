@@ -138,6 +138,10 @@ private:
     bool OverPanels(QPoint global) const;
     // Sends both shapes to the window system (after panels moved or showed).
     void UpdateShapes();
+    // Ink and eraser changes reach the window system at most once a frame:
+    // each shape change costs the server a pass over the whole shape.
+    void ScheduleShapes(const QRegion &changed, bool whole);
+    void FlushShapes();
     // Ink changed inside dirty: the ink shape is recomputed there only.
     void InkChanged(const QRect &dirty);
     void ClearInk(const QRegion &area);
@@ -161,6 +165,9 @@ private:
     int tag_ = 1;
     QImage ink_;
     QRegion inkShape_;
+    QRegion shapeChanged_;     // bounding shape to send again there
+    bool shapeWhole_ = false;  // both shapes to send whole
+    QTimer *shapeTimer_ = nullptr;
     TDeskPen desk_{*this};
     std::unique_ptr<TSmoothPen> SmoothPen;
     QPoint eraserLast_;

@@ -35,8 +35,42 @@ bool TfrmWinMode::OverPanels(QPoint global) const { return PanelsRegion(false).c
 
 void TfrmWinMode::UpdateShapes()
 {
+    shapeChanged_ = QRegion();
+    shapeWhole_ = false;
+    if (shapeTimer_)
+        shapeTimer_->stop();
     if (testAttribute(Qt::WA_WState_Created))
         scrivo::x11::SetWindowShapes(winId(), ShapeRegion(), InputRegion());
+}
+
+void TfrmWinMode::ScheduleShapes(const QRegion &changed, bool whole)
+{
+    shapeChanged_ += changed;
+    shapeWhole_ = shapeWhole_ || whole;
+    if (!shapeTimer_) {
+        shapeTimer_ = new QTimer(this);
+        shapeTimer_->setSingleShot(true);
+        shapeTimer_->setInterval(16);
+        connect(shapeTimer_, &QTimer::timeout, this, &TfrmWinMode::FlushShapes);
+    }
+    if (!shapeTimer_->isActive())
+        shapeTimer_->start();
+}
+
+void TfrmWinMode::FlushShapes()
+{
+    // Many changes at once (the loop was held up): the whole shape is one
+    // request instead of two as large.
+    if (shapeWhole_ || shapeChanged_.rectCount() > 512) {
+        UpdateShapes();
+        return;
+    }
+    const QRegion changed = shapeChanged_;
+    shapeChanged_ = QRegion();
+    if (changed.isEmpty() || !testAttribute(Qt::WA_WState_Created))
+        return;
+    scrivo::x11::CombineBoundingShape(winId(), changed, false);
+    scrivo::x11::CombineBoundingShape(winId(), ShapeRegion() & changed, true);
 }
 
 void TfrmWinMode::InkChanged(const QRect &dirty)
@@ -48,10 +82,7 @@ void TfrmWinMode::InkChanged(const QRect &dirty)
     inkShape_ -= QRegion(r);
     inkShape_ += runs;
     update(r);
-    if (testAttribute(Qt::WA_WState_Created)) {
-        scrivo::x11::CombineBoundingShape(winId(), QRegion(r), false);
-        scrivo::x11::CombineBoundingShape(winId(), runs + (PanelsRegion(true) & r), true);
-    }
+    ScheduleShapes(QRegion(r), false);
 }
 
 void TfrmWinMode::ClearInk(const QRegion &area)
@@ -187,7 +218,7 @@ void TfrmWinMode::EraserMove(int X, int Y)
     eraserLast_ = to;
     CentreEraser(X, Y);
     ClearInk(swept);
-    UpdateShapes();
+    ScheduleShapes(swept, true);  // the eraser panel moved too
 }
 
 void TfrmWinMode::EraserUp(int X, int Y)

@@ -55,14 +55,14 @@ void FakeButton(unsigned button, bool down)
         Hook().HeldDown = down;
         detail::GuardTell(down ? 'D' : 'U');
     }
-    XFlush(dpy);
+    detail::Flush();
 }
 
 void WarpCore(QPoint p)
 {
     Display *dpy = Conn();
     XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, p.x(), p.y());
-    XFlush(dpy);
+    detail::Flush();
 }
 
 bool IsDirectTouch(const XIDeviceInfo &d)
@@ -272,6 +272,8 @@ void DrainLater()
 }
 
 }  // namespace
+
+void detail::DrainQueued() { DrainLater(); }
 
 bool Available() { return Conn() != nullptr; }
 

@@ -1,4 +1,5 @@
 #include <QByteArray>
+#include <algorithm>
 #include <vector>
 
 #include "platform/x11/desk_hook.h"
@@ -31,10 +32,20 @@ bool HasShape(Display *dpy)
     return XShapeQueryExtension(dpy, &event, &error) != 0;
 }
 
+// Requests of at most this many rectangles stay under the core protocol's
+// length limit; a larger shape goes out in parts (set, then union).
+constexpr size_t kRectsPerRequest = 8000;
+
 void Combine(Display *dpy, WId window, int kind, const QRegion &region, int op)
 {
     std::vector<XRectangle> rects = Rectangles(region);
-    XShapeCombineRectangles(dpy, Window(window), kind, 0, 0, rects.data(), int(rects.size()), op, Unsorted);
+    size_t done = 0;
+    do {
+        const size_t n = std::min(kRectsPerRequest, rects.size() - done);
+        XShapeCombineRectangles(dpy, Window(window), kind, 0, 0, rects.data() + done, int(n),
+                                done > 0 && op == ShapeSet ? ShapeUnion : op, Unsorted);
+        done += n;
+    } while (done < rects.size());
 }
 
 }  // namespace
@@ -46,7 +57,7 @@ void SetWindowShapes(WId window, const QRegion &bounding, const QRegion &input)
         return;
     Combine(dpy, window, ShapeBounding, bounding, ShapeSet);
     Combine(dpy, window, ShapeInput, input, ShapeSet);
-    XFlush(dpy);
+    detail::Flush();
 }
 
 void CombineBoundingShape(WId window, const QRegion &region, bool add)
@@ -55,7 +66,7 @@ void CombineBoundingShape(WId window, const QRegion &region, bool add)
     if (!dpy || !window || !HasShape(dpy))
         return;
     Combine(dpy, window, ShapeBounding, region, add ? ShapeUnion : ShapeSubtract);
-    XFlush(dpy);
+    detail::Flush();
 }
 
 bool CompositorRunning()

@@ -15,6 +15,7 @@
 #include <spawn.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 extern char **environ;
 
@@ -66,6 +67,20 @@ QByteArray Marker(Display *dpy)
     return QByteArray::number(qulonglong(marker));
 }
 
+// The same on the toolkit's connection, through xcb: its event queue is the
+// toolkit's, read by another thread, which Xlib requests on it would upset.
+QByteArray Marker(xcb_connection_t *c)
+{
+    const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    if (!screen)
+        return "0";
+    const xcb_window_t marker = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, marker, screen->root, -1, -1, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_flush(c);
+    return QByteArray::number(qulonglong(marker));
+}
+
 int StartGuard(Display *dpy)
 {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("scrivo-deskguard"));
@@ -77,8 +92,8 @@ int StartGuard(Display *dpy)
     // both are gone, so nothing the program leaves behind undoes its work.
     const QByteArray ownMarker = Marker(dpy);
     QByteArray toolkitMarker = "0";
-    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->display())
-        toolkitMarker = Marker(x11->display());
+    if (const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>(); x11 && x11->connection())
+        toolkitMarker = Marker(x11->connection());
     // A socket pair rather than a pipe: writing to a dead guard must not
     // raise SIGPIPE in the program.
     int fds[2];
@@ -131,6 +146,20 @@ _XDisplay *Conn()
 }
 
 int XiOpcode() { return State().XiOpcode; }
+
+void Flush()
+{
+    Display *dpy = Conn();
+    if (!dpy)
+        return;
+    static unsigned flushes = 0;
+    if (++flushes % 1024 != 0) {
+        XFlush(dpy);
+        return;
+    }
+    XSync(dpy, False);
+    DrainQueued();
+}
 
 void GuardTell(char what)
 {
