@@ -19,13 +19,13 @@ TEST(DeviceMarker, NamesAndTouchClassGiveTheMarker)
     };
     const TCase cases[] = {
         {"scrivo-test-pen XTEST pointer", false, MarkerPen},
-        {"Wacom Intuos S Pen", false, MarkerPen},
-        {"HID 256c:006d Stylus", false, MarkerPen},
-        {"Wacom Intuos S Eraser", false, MarkerPen},
-        {"ELAN Touchscreen", false, MarkerTouch},
+        {"USB Tablet Pen", false, MarkerPen},
+        {"HID 1234:5678 Stylus", false, MarkerPen},
+        {"USB Tablet Eraser", false, MarkerPen},
+        {"USB Touchscreen", false, MarkerTouch},
         {"Some panel", true, MarkerTouch},
-        {"Logitech USB Optical Mouse", false, MarkerMouse},
-        {"SynPS/2 Synaptics TouchPad", false, MarkerMouse},
+        {"USB Optical Mouse", false, MarkerMouse},
+        {"PS/2 TouchPad", false, MarkerMouse},
         {"", false, MarkerMouse},
     };
     for (const TCase &c : cases)
