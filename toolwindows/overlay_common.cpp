@@ -77,6 +77,16 @@ std::array<QAction *, 4> AddTransparencyItems(QMenu *menu, QWidget *window, int 
     return items;
 }
 
+QMenu *NewPopupMenu(QWidget *window, int *alphaField, const std::array<QAction **, 4> &items)
+{
+    auto *menu = new QMenu(window);
+    menu->setObjectName(QStringLiteral("mnuPopup"));
+    const std::array<QAction *, 4> alpha = AddTransparencyItems(menu, window, alphaField);
+    for (size_t i = 0; i < items.size(); ++i)
+        *items[i] = alpha[i];
+    return menu;
+}
+
 void SetPropPictures(TPngImageButton *b) { SetPictures(b, TGlyph::Prop, QColor(47, 123, 217)); }
 void SetClosePictures(TPngImageButton *b) { SetPictures(b, TGlyph::Close, QColor(217, 50, 43)); }
 

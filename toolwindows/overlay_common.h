@@ -23,6 +23,9 @@ void SetWindowAlpha(QWidget *window, int alpha);
 // design captions and object names mnu0p .. mnu30p; each sets the window's
 // alpha from the table when chosen.
 std::array<QAction *, 4> AddTransparencyItems(QMenu *menu, QWidget *window, int *alphaField);
+// The window's pop-up menu "mnuPopup", starting with the four transparency
+// items, which are stored in items.
+QMenu *NewPopupMenu(QWidget *window, int *alphaField, const std::array<QAction **, 4> &items);
 
 // The window's own pictures of the property and close buttons (25 x 25).
 void SetPropPictures(TPngImageButton *b);

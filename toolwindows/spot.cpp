@@ -46,13 +46,7 @@ TfrmSpot::TfrmSpot() : TForm(QStringLiteral("TfrmSpot"), nullptr, Qt::Tool | Qt:
 
 void TfrmSpot::BuildMenu()
 {
-    mnuPopup = new QMenu(this);
-    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    const auto alpha = scrivo::overlay::AddTransparencyItems(mnuPopup, this, &AlphaBlendValue);
-    mnu0p = alpha[0];
-    mnu10p = alpha[1];
-    mnu20p = alpha[2];
-    mnu30p = alpha[3];
+    mnuPopup = scrivo::overlay::NewPopupMenu(this, &AlphaBlendValue, {&mnu0p, &mnu10p, &mnu20p, &mnu30p});
     mnuPopup->addSeparator();
     const auto radio = [this](QActionGroup *g, const char *name, const char *caption, bool ticked) {
         QAction *a = mnuPopup->addAction(QString::fromLatin1(caption));

@@ -77,13 +77,7 @@ TfrmWarp::TfrmWarp() : TForm(QStringLiteral("TfrmWarp"), nullptr, Qt::Tool | Qt:
         scrivo::overlay::SetClosePictures(b);
     btnProp1->hide();
     btnClose1->hide();
-    mnuPopup = new QMenu(this);
-    mnuPopup->setObjectName(QStringLiteral("mnuPopup"));
-    const auto alpha = scrivo::overlay::AddTransparencyItems(mnuPopup, this, &AlphaBlendValue);
-    mnu0p = alpha[0];
-    mnu10p = alpha[1];
-    mnu20p = alpha[2];
-    mnu30p = alpha[3];
+    mnuPopup = scrivo::overlay::NewPopupMenu(this, &AlphaBlendValue, {&mnu0p, &mnu10p, &mnu20p, &mnu30p});
     connect(btnProp, &TPngImageButton::clicked, this, [this] { scrivo::overlay::PopupUnder(mnuPopup, btnProp); });
     connect(btnProp1, &TPngImageButton::clicked, this, [this] { scrivo::overlay::PopupUnder(mnuPopup, btnProp1); });
     connect(btnClose, &TPngImageButton::clicked, this, &QWidget::close);

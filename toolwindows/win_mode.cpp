@@ -292,23 +292,14 @@ void TfrmWinMode::AlignBtnsForInteligent()
                         QString::fromLatin1(PenColorImages.At(1, int(i))));
         b->SetHint(QString());
     }
-    const QSize ws = WorkingSize();
-    const int top = (ws.height() - kPanelHeight) / 2;
-    pnlToolR->setGeometry(ws.width() - kCollapsedStrip, top, kPanelWidth, kPanelHeight);
-    pnlToolL->setGeometry(kCollapsedStrip - kPanelWidth, top, kPanelWidth, kPanelHeight);
-    for (TPngImageButton *b :
-         {btnColorL, btnColorR, btnPenWidthL, btnPenWidthR, btnEraserL, btnEraserR, btnEraseAllL, btnEraseAllR})
-        b->show();
-    for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
-        b->move(b->x(), 623);
-    for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
-        b->move(b->x(), 661);
-    for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
-        b->move(b->x(), 700);
-    UpdateShapes();
+    PlaceTools(true, 623, 661, 700);
 }
 
-void TfrmWinMode::AlignBtnsForWinMode()
+void TfrmWinMode::AlignBtnsForWinMode() { PlaceTools(false, 545, 583, 622); }
+
+// Both panels collapsed at the screen's sides; the pen tools shown or not;
+// capture, region capture and back at those tops on both panels.
+void TfrmWinMode::PlaceTools(bool penTools, int captureTop, int selCaptureTop, int restoreTop)
 {
     const QSize ws = WorkingSize();
     const int top = (ws.height() - kPanelHeight) / 2;
@@ -316,13 +307,13 @@ void TfrmWinMode::AlignBtnsForWinMode()
     pnlToolL->setGeometry(kCollapsedStrip - kPanelWidth, top, kPanelWidth, kPanelHeight);
     for (TPngImageButton *b :
          {btnColorL, btnColorR, btnPenWidthL, btnPenWidthR, btnEraserL, btnEraserR, btnEraseAllL, btnEraseAllR})
-        b->hide();
+        b->setVisible(penTools);
     for (TPngImageButton *b : {btnCaptureL, btnCaptureR})
-        b->move(b->x(), 545);
+        b->move(b->x(), captureTop);
     for (TPngImageButton *b : {btnSelCaptureL, btnSelCaptureR})
-        b->move(b->x(), 583);
+        b->move(b->x(), selCaptureTop);
     for (TPngImageButton *b : {btnRestoreL, btnRestoreR})
-        b->move(b->x(), 622);
+        b->move(b->x(), restoreTop);
     UpdateShapes();
 }
 

@@ -127,6 +127,7 @@ private:
     void PickAfterHide();
     void RegionCaptureCancelled();
     void PlaceFullScreen();
+    void PlaceTools(bool penTools, int captureTop, int selCaptureTop, int restoreTop);
     QSize WorkingSize() const;
     void CollapseBoth();
     void PlaceColorPopup(bool right);
