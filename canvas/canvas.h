@@ -552,6 +552,10 @@ public:
 
     // --- commands whose windows come later: least bodies (canvas_commands.cpp) ---
     void DocumentPrint() override;  // document import
+    // Makes a page from a picture file, appended to the page lists; its name.
+    QString ImportPage(const QString &Filename);
+    // Prints a picture to the virtual printer; false on any failure.
+    bool PrintImageToVirtualPrinter(const QString &Filename);
     void OpenClipart() override;
     void btnPaperListClick(QObject *Sender) override;  // the page list
     void mnuSaveNoteClick();

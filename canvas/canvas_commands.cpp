@@ -3,6 +3,8 @@
 #include "canvas/canvas.h"
 
 void TfrmCanvas::DocumentPrint() {}
+QString TfrmCanvas::ImportPage(const QString & /*Filename*/) { return {}; }
+bool TfrmCanvas::PrintImageToVirtualPrinter(const QString & /*Filename*/) { return false; }
 void TfrmCanvas::OpenClipart() {}
 void TfrmCanvas::btnPaperListClick(QObject * /*Sender*/) {}
 void TfrmCanvas::mnuSaveNoteClick() {}

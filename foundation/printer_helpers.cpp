@@ -109,3 +109,5 @@ void RestoreDefaultPrinter()
     PreviousDefaultRemembered = false;
     SetDefaultPrinter(PreviousDefaultPrinter);
 }
+
+bool SetPrinterPage(const QString & /*printerName*/, bool /*Portrait*/) { return false; }

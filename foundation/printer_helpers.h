@@ -40,3 +40,7 @@ QString GetCurrentPrinterName();
 void SwitchToVirtualPrinter();
 // Close: puts back the default remembered by SwitchToVirtualPrinter.
 void RestoreDefaultPrinter();
+
+// Sets the printer's own settings for this user: portrait or landscape, A4
+// paper, medium quality. True when done.
+bool SetPrinterPage(const QString &printerName, bool Portrait);

@@ -141,6 +141,7 @@ bool &UpdateAccepted = ProgramGlobals.UpdateAccepted;
 bool &UpdateClosing = ProgramGlobals.UpdateClosing;
 int &SavedFloatingLeft = ProgramGlobals.SavedFloatingLeft;
 bool &BoardAwayForPrint = ProgramGlobals.BoardAwayForPrint;
+bool &ImagePrintPending = ProgramGlobals.ImagePrintPending;
 TToolPosition &ToolPosBeforeMulti = ProgramGlobals.ToolPosBeforeMulti;
 bool &SpotWasOpen = ProgramGlobals.SpotWasOpen;
 bool &WarpWasOpen = ProgramGlobals.WarpWasOpen;

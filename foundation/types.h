@@ -172,6 +172,8 @@ struct TProgramGlobals {
     bool UpdateClosing = false;
     int SavedFloatingLeft = 0;
     bool BoardAwayForPrint = false;
+    // Set before a picture goes to the virtual printer; the TIFF window fits its pages for it.
+    bool ImagePrintPending = false;
     TToolPosition ToolPosBeforeMulti = fpNone;
     bool SpotWasOpen = false, WarpWasOpen = false;
     // The canvas's Left and Top, kept when the floating layout leaves for the desktop mode.
@@ -209,6 +211,7 @@ extern QString &UpdateServerURL;
 extern bool &ProgramClosing, &UpdateAvailable, &UpdateAccepted, &UpdateClosing;
 extern int &SavedFloatingLeft;
 extern bool &BoardAwayForPrint;
+extern bool &ImagePrintPending;
 extern TToolPosition &ToolPosBeforeMulti;
 extern QString &ContentsFileName;
 extern std::string &ScreenRecFileName;
