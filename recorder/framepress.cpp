@@ -98,8 +98,8 @@ GstPadProbeReturn GateProbe(GstPad *, GstPadProbeInfo *info, gpointer data)
 // under a matching segment, and the muxer writes stamps as they come: each
 // stamp leaves as running time from the file's start, under a segment from 0.
 struct TRebase {
-    TGate *Gate;
-    GstSegment Segment;
+    TGate *Gate = nullptr;
+    GstSegment Segment{};
     bool HaveSegment = false;
 
     GstClockTime Rebase(GstClockTime t) const
@@ -153,7 +153,7 @@ void AddProbes(GstElement *encoder, TGate *gate, TStream stream)
     GstPad *out = gst_element_get_static_pad(encoder, "src");
     gst_pad_add_probe(out,
                       static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER | GST_PAD_PROBE_TYPE_EVENT_DOWNSTREAM),
-                      RebaseProbe, new TRebase{gate, {}, false}, [](gpointer p) { delete static_cast<TRebase *>(p); });
+                      RebaseProbe, new TRebase{gate}, [](gpointer p) { delete static_cast<TRebase *>(p); });
     gst_object_unref(out);
 }
 
