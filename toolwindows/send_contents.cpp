@@ -95,16 +95,23 @@ void TSendFile::WriteRaw(QByteArray &bytes)
 
 void TSendFile::SendPacket(uint8_t command, int32_t value, const QString &text)
 {
+    if (!file_.isOpen()) {
+        WritePacket(command, value, text);
+        return;
+    }
+    scrivo::Trace("upload", QStringLiteral("code %1 waits for the file").arg(command));
+    waiting_.append(EncodePacket(command, value, text));
+}
+
+void TSendFile::WritePacket(uint8_t command, int32_t value, const QString &text)
+{
     QByteArray bytes = EncodePacket(command, value, text);
-    scrivo::Trace("upload", QStringLiteral("send code %1, value %2, text of %3 units")
-                                .arg(command)
-                                .arg(value)
-                                .arg(std::min<qsizetype>(text.size(), MaxSentUnits)));
-    if (file_.isOpen())
-        waiting_.append(bytes);
-    else
-        WriteRaw(bytes);
-    bytes.fill('\0');
+    scrivo::Trace("upload",
+                  QStringLiteral("send code %1, value %2, text of %3 units")
+                      .arg(command)
+                      .arg(value)
+                      .arg(std::min<qsizetype>(text.size(), MaxSentUnits)));
+    WriteRaw(bytes);
 }
 
 void TSendFile::RequestUpload(const QString &path, const QString &text)
@@ -183,7 +190,7 @@ void TSendFile::StartFile()
     queued_ = drained_ = 0;
     nextReport_ = ChunkSize;
     workEnded_ = false;
-    SendPacket(ucFileData, int32_t(fileSize_), QFileInfo(requestPath_).fileName());
+    WritePacket(ucFileData, int32_t(fileSize_), QFileInfo(requestPath_).fileName());
     QByteArray length(4, '\0');
     qToBigEndian<int32_t>(int32_t(fileSize_), length.data());
     WriteRaw(length);
@@ -255,8 +262,8 @@ void TSendFile::Fail(const QString &why)
 int TfrmSendContents::ConnectTimeoutMs = 10000;
 
 TfrmSendContents::TfrmSendContents()
-    : TModalForm(QStringLiteral("TfrmSendContents"), Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                                         | Qt::WindowCloseButtonHint)
+    : TModalForm(QStringLiteral("TfrmSendContents"),
+                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmSendContents"));
     setFixedSize(424, 372);
@@ -400,9 +407,9 @@ int TfrmSendContents::ShowBox(const QString &text, int icon, bool yesNo)
     box.setWindowTitle(windowTitle());
     box.setTextFormat(Qt::PlainText);
     box.setText(text);
-    box.setIcon(icon == IconError      ? QMessageBox::Critical
-                : icon == IconQuestion ? QMessageBox::Question
-                                       : QMessageBox::Information);
+    box.setIcon(icon == IconError          ? QMessageBox::Critical
+                    : icon == IconQuestion ? QMessageBox::Question
+                                           : QMessageBox::Information);
     box.setStandardButtons(yesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok);
     return box.exec();
 }
@@ -548,7 +555,7 @@ void TfrmSendContents::btnTransClick()
         return;
     }
     const QString text = QFileInfo(path).fileName() + QLatin1Char(';') + CategoryIDs.at(index) + QLatin1Char(';')
-                       + title + QLatin1Char(';') + desc;
+        + title + QLatin1Char(';') + desc;
     sendFile_->RequestUpload(path, text);
 }
 
@@ -601,7 +608,9 @@ void TfrmSendContents::Timer1Timer()
     SendCount = 0;
     if (b <= 0)
         return;
-    Panels[1]->setText(UploadText(2215) + QStringLiteral(": ") + QLocale().toString(b / 1000.0, 'f', 2)
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    Panels[1]->setText(UploadText(2215) + QStringLiteral(": ") + locale.toString(b / 1000.0, 'f', 2)
                        + QStringLiteral(" KB/s"));
     const auto r = int64_t(std::nearbyint(double(MaxValue - PrevWorkCount) / b)) % 86400;
     Panels[2]->setText(UploadText(2216) + QStringLiteral(": ")

@@ -68,6 +68,9 @@ private:
     void FillSocket();
     void Drained(qint64 bytes);
     void FinishFile();
+    // Writes the packet now, even while the file goes out.
+    void WritePacket(uint8_t command, int32_t value, const QString &text);
+    // Writes the bytes and clears them.
     void WriteRaw(QByteArray &bytes);
     // Ends the connection after a failure (traced).
     void Fail(const QString &why);
