@@ -236,7 +236,7 @@ void TSendFile::Drained(qint64 bytes)
     skip_ -= before;
     drained_ = std::min(fileSize_, drained_ + bytes - before);
     const QPointer<TSendFile> alive(this);
-    while (alive && drained_ >= nextReport_ && nextReport_ - ChunkSize < fileSize_) {
+    while (alive && (drained_ >= nextReport_ || drained_ == fileSize_) && nextReport_ - ChunkSize < fileSize_) {
         emit Work(std::min(nextReport_, fileSize_));
         nextReport_ += ChunkSize;
     }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -172,6 +173,28 @@ TEST_F(UploadDialog, SendsTwoFilesOverOneConnection)
     EXPECT_EQ(d->CategoryIDs, QStringList({"10", "20", "30"}));
     EXPECT_EQ(d->cbCategory->itemText(1), "Art;Design");
     EXPECT_EQ(d->cbCategory->currentIndex(), -1);
+
+    // Speed and remaining time of one timer tick: chunks of 32768 bytes, KB of
+    // 1000 bytes, seconds rounded half to even; no chunk leaves both as they were.
+    const struct {
+        int Left;
+        int Chunks;
+        const char *Speed;
+        const char *Remaining;
+    } ticks[] = {
+        {100000000, 3, "Speed: 98.30 KB/s", "Remaining time: 00:16:57"},
+        {81920, 1, "Speed: 32.77 KB/s", "Remaining time: 00:00:02"},   // 2.5 s
+        {114688, 1, "Speed: 32.77 KB/s", "Remaining time: 00:00:04"},  // 3.5 s
+        {5, 0, "Speed: 32.77 KB/s", "Remaining time: 00:00:04"},
+    };
+    for (const auto &t : ticks) {
+        d->MaxValue = t.Left + 1000;
+        d->PrevWorkCount = 1000;
+        d->SendCount = t.Chunks;
+        d->Timer1Timer();
+        EXPECT_EQ(d->Panels[1]->text(), t.Speed);
+        EXPECT_EQ(d->Panels[2]->text(), t.Remaining);
+    }
 
     Request(*d, one, 1, QStringLiteral("Fractions"));
     ASSERT_TRUE(WaitForBox("Uploading is finished."));
@@ -408,12 +431,12 @@ TEST_F(UploadDialog, MisbehavingServersEndCleanly)
          {"no request"}},
         {"nobody listening", false, nullptr, login, "Can not find server.", "Not connected", {}},
         {"a connect that never completes",
-         false,
+         true,
          nullptr,
          [](UploadDialog &, TfrmSendContents &d) {
-             Info.ServerIP = QStringLiteral("10.255.255.1");
-             TfrmSendContents::ConnectTimeoutMs = 300;
+             TfrmSendContents::ConnectTimeoutMs = 500;
              Login(d);
+             EXPECT_FALSE(d.btnLogin->isEnabled());
          },
          "Can not find server.",
          "Not connected",
@@ -436,7 +459,7 @@ TEST_F(UploadDialog, MisbehavingServersEndCleanly)
             EXPECT_FALSE(d->bSending);
             d->btnCloseClick();
             EXPECT_FALSE(d->isVisible());
-            if (c.Listen) {
+            if (c.Script) {
                 EXPECT_TRUE(testenv::WaitFor([&] { return peer.Done.load(); }, 20000));
             }
             for (const QString &n : c.Notes)
@@ -448,12 +471,23 @@ TEST_F(UploadDialog, MisbehavingServersEndCleanly)
 
 TEST_F(UploadDialog, ClosingWhileConnectingDoesNotWait)
 {
-    Info.ServerIP = QStringLiteral("10.255.255.1");
-    auto d = Open(9);
-    Login(*d);
-    d->btnCloseClick();
-    EXPECT_FALSE(d->isVisible());
-    EXPECT_EQ(State(*d), "Not connected");
+    TPeer full(nullptr);  // its connects never complete
+    for (const bool button : {true, false}) {
+        auto d = Open(full.Port);
+        Login(*d);
+        ASSERT_FALSE(d->btnLogin->isEnabled());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d->TCPClient->state(), QAbstractSocket::ConnectingState);
+        if (button)
+            d->btnCloseClick();
+        else
+            EXPECT_TRUE(d->close());
+        EXPECT_FALSE(d->isVisible());
+        EXPECT_EQ(State(*d), "Not connected");
+        EXPECT_EQ(d->TCPClient->state(), QAbstractSocket::UnconnectedState);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(boxes.Texts, QStringList());
+    }
 }
 
 TEST_F(UploadDialog, OnlyAContentsFileIsOffered)

@@ -124,7 +124,9 @@ private:
 };
 
 // Listens on 127.0.0.1 (a free port), accepts one client and runs the script
-// on it; Log collects what the script notes, under Lock.
+// on it; Log collects what the script notes, under Lock. Without listen the
+// port refuses connections; listening without a script, its accept queue is
+// kept full so a connect never completes.
 class TPeer {
 public:
     using TScript = std::function<void(TConn &, TPeer &)>;
@@ -141,6 +143,14 @@ public:
         if (!listen) {  // the port stays taken but nobody answers
             return;
         }
+        if (!script) {  // a full accept queue: further connects never complete
+            ::listen(fd_, 0);
+            for (int &f : fillers_) {
+                f = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                ::connect(f, reinterpret_cast<sockaddr *>(&a), sizeof a);
+            }
+            return;
+        }
         ::listen(fd_, 1);
         thread_ = std::thread([this, script] {
             pollfd p{fd_, POLLIN, 0};
@@ -155,6 +165,9 @@ public:
     {
         if (thread_.joinable())
             thread_.join();
+        for (int f : fillers_)
+            if (f >= 0)
+                ::close(f);
         ::close(fd_);
     }
     TPeer(const TPeer &) = delete;
@@ -178,6 +191,7 @@ public:
 
 private:
     int fd_ = -1;
+    int fillers_[3] = {-1, -1, -1};
     std::thread thread_;
 };
 
