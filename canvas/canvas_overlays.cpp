@@ -8,6 +8,7 @@
 #include "foundation/osk.h"
 #include "toolwindows/float_main.h"
 #include "toolwindows/form_factory.h"
+#include "toolwindows/send_contents.h"
 #include "toolwindows/spot.h"
 #include "toolwindows/warp.h"
 
@@ -135,9 +136,12 @@ void TfrmCanvas::mnuVkClick()
         DisplayMsg(error, 16, 0);
 }
 
-// The upload window comes later; the floating-dialog state is kept around it.
 void TfrmCanvas::mnuSendFileClick()
 {
     SetFormFloat();
+    {
+        TfrmSendContents dlg;
+        dlg.ShowModal();
+    }
     UnSetFormFloat();
 }
