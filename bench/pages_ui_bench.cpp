@@ -64,7 +64,7 @@ const QString &PhotoFolder()
 void GalleryFill(benchmark::State &state, bool cold)
 {
     Board();
-    const QString folder = PhotoFolder();
+    const QString &folder = PhotoFolder();
     TfrmGallery g;
     TfrmGallery::ClearThumbnailCache();
     g.FillGrid(folder);

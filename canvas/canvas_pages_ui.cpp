@@ -94,8 +94,11 @@ bool TfrmCanvas::PlaceClipArt(const QString &Filename, int X, int Y)
 
 void TfrmCanvas::OpenClipart()
 {
-    if (!frmGallery)
+    if (!frmGallery) {
         CreateForm(frmGallery);
+        // Centred on the board.
+        frmGallery->move(geometry().center() - frmGallery->rect().center());
+    }
     frmGallery->Host = GalleryHost();
     frmGallery->UpdateList();
     frmGallery->show();
