@@ -15,14 +15,13 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "foundation/texts.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "toolwindows/add_gallery.h"
+#include "toolwindows/parallel_for.h"
 
 TfrmGallery *frmGallery = nullptr;
 
@@ -47,23 +46,6 @@ QCache<QString, QImage> &ThumbCache()
 {
     static QCache<QString, QImage> cache(ThumbCacheKiB);
     return cache;
-}
-
-// Runs Work(i) for i in [0, n) on a few threads; returns when all are done.
-void ParallelFor(int n, const std::function<void(int)> &Work)
-{
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, n); ++t)
-        pool.emplace_back([&] {
-            for (int i = next++; i < n; i = next++)
-                Work(i);
-        });
-    for (int i = next++; i < n; i = next++)
-        Work(i);
-    for (std::thread &t : pool)
-        t.join();
 }
 
 QString Upper(const QString &FileName) { return QFileInfo(FileName).suffix().toUpper(); }
@@ -287,7 +269,8 @@ void TfrmGallery::FillGrid(const QString &Folder)
         if (f.isFile() && IsListedPicture(f.fileName()))
             names << f.fileName();
     std::vector<QImage> thumbs(size_t(names.size()));
-    ParallelFor(int(names.size()), [&](int i) { thumbs[size_t(i)] = Thumbnail(Folder + QLatin1Char('/') + names[i]); });
+    scrivo::tools::ParallelFor(int(names.size()),
+                               [&](int i) { thumbs[size_t(i)] = Thumbnail(Folder + QLatin1Char('/') + names[i]); });
     for (qsizetype i = 0; i < names.size(); ++i)
         lv1->addItem(new QListWidgetItem(QIcon(QPixmap::fromImage(thumbs[size_t(i)])), names[i]));
 }

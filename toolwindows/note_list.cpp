@@ -9,14 +9,13 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <vector>
 
 #include "foundation/event43.h"
 #include "foundation/texts.h"
 #include "platform/codepage.h"
 #include "platform/trace.h"
+#include "toolwindows/parallel_for.h"
 
 namespace {
 
@@ -26,23 +25,6 @@ struct TBusyCursor {
     TBusyCursor(const TBusyCursor &) = delete;
     TBusyCursor &operator=(const TBusyCursor &) = delete;
 };
-
-// Runs Work(i) for i in [0, n) on a few threads; returns when all are done.
-void ParallelFor(int n, const std::function<void(int)> &Work)
-{
-    const int threads = std::clamp(int(std::thread::hardware_concurrency()), 1, 8);
-    std::atomic<int> next{0};
-    std::vector<std::thread> pool;
-    for (int t = 1; t < std::min(threads, n); ++t)
-        pool.emplace_back([&] {
-            for (int i = next++; i < n; i = next++)
-                Work(i);
-        });
-    for (int i = next++; i < n; i = next++)
-        Work(i);
-    for (std::thread &t : pool)
-        t.join();
-}
 
 }  // namespace
 
@@ -145,7 +127,7 @@ bool TfrmNoteList::LoadNoteThumbnails()
     std::vector<QString> paths(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
         paths[size_t(i)] = i < CacheNoteList.size() ? CacheDir + CacheNoteList[i] : QString();
-    ParallelFor(n, [&](int i) {
+    scrivo::tools::ParallelFor(n, [&](int i) {
         if (!paths[size_t(i)].isEmpty())
             thumbs[size_t(i)] = NoteThumbnail(paths[size_t(i)]);
     });

@@ -269,3 +269,27 @@ TEST_F(GalleryTest, SetBackgroundIsOffWhileRecordingAndMakesThePictureThePage)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GalleryTest, BoardOpensOneBrowserWithItsGalleriesBuiltOnce)
+{
+    QDir().mkpath(root + "/one/sub");
+    GalleryList = {"One|" + root + "/one"};
+    c->OpenClipart();
+    ASSERT_NE(frmGallery, nullptr);
+    EXPECT_TRUE(frmGallery->isVisible());
+    EXPECT_EQ(frmGallery->windowTitle(), LangText("Clipart", 400));
+    ASSERT_EQ(frmGallery->tv1->topLevelItemCount(), 2);
+    EXPECT_EQ(frmGallery->tv1->topLevelItem(1)->text(0), "One");
+    EXPECT_EQ(frmGallery->tv1->topLevelItem(1)->child(0)->text(0), "sub");
+    TfrmGallery *first = frmGallery;
+    frmGallery->close();
+    GalleryList << "Two|" + root;
+    c->OpenClipart();
+    EXPECT_EQ(frmGallery, first);
+    EXPECT_TRUE(frmGallery->isVisible());
+    EXPECT_EQ(frmGallery->tv1->topLevelItemCount(), 2);
+}
+
+}  // namespace
