@@ -239,24 +239,48 @@ TEST_F(NoteListTest, WhileRecordingNoPageIsDeletedOrMovedButADoubleClickStillJum
 
 TEST_F(NoteListTest, BoardOpensTheListAndShowsTheDoubleClickedPage)
 {
-    const int changes = EMList[0].Count();
+    for (const TRecState state : {rcNone, rcRecording}) {
+        c->SetRecState(state);
+        const int target = state == rcNone ? 3 : 2;
+        const int changes = EMList[0].Count();
+        bool seen = false;
+        QTimer::singleShot(50, [&] {
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (auto *d = qobject_cast<TfrmNoteList *>(w); d && d->isVisible()) {
+                    seen = true;
+                    EXPECT_EQ(d->btnDel->isVisible(), state != rcRecording);
+                    Select(*d, {target - 1});
+                    d->lv1DblClick();
+                }
+        });
+        c->btnPaperListClick(nullptr);
+        EXPECT_TRUE(seen) << state;
+        EXPECT_EQ(c->CurrNote(), target) << state;
+        EXPECT_EQ(BoardColour(), Colours[size_t(target - 1)]) << state;
+        ASSERT_EQ(EMList[0].Count(), changes + 1) << state;
+        EXPECT_EQ(EMList[0][changes]->Kind, ekNoteChange);
+        EXPECT_EQ(scrivo::cp::FromAnsi(EMList[0][changes]->NoteName) + ".bmp", pages[size_t(target - 1)]);
+    }
+    c->SetRecState(rcNone);
+}
+
+TEST_F(NoteListTest, AnUnreadablePageImageKeepsTheListClosedAndChangesNothing)
+{
+    ASSERT_TRUE(QFile::remove(CacheDir + caches[1]));
     bool seen = false;
     QTimer::singleShot(50, [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *d = qobject_cast<TfrmNoteList *>(w); d && d->isVisible()) {
                 seen = true;
-                EXPECT_TRUE(d->btnDel->isVisible());
-                Select(*d, {2});
-                d->lv1DblClick();
+                d->close();
             }
     });
     c->btnPaperListClick(nullptr);
-    EXPECT_TRUE(seen);
-    EXPECT_EQ(c->CurrNote(), 3);
-    EXPECT_EQ(BoardColour(), Colours[2]);
-    ASSERT_EQ(EMList[0].Count(), changes + 1);
-    EXPECT_EQ(EMList[0][changes]->Kind, ekNoteChange);
-    EXPECT_EQ(scrivo::cp::FromAnsi(EMList[0][changes]->NoteName) + ".bmp", pages[2]);
+    QApplication::processEvents();
+    EXPECT_FALSE(seen);
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(NoteList, pages);
+    EXPECT_EQ(c->CurrNote(), 5);
 }
 
 }  // namespace
