@@ -41,6 +41,8 @@ class QTabletEvent;
 class QTransform;
 class TBoardCache;
 struct TConfigValues;
+struct TGalleryHost;
+struct TNoteListHost;
 class TPageGrid;
 class TSmoothPen;
 class TfrmCanvas;
@@ -556,11 +558,22 @@ public:
     QString ImportPage(const QString &Filename);
     // Prints a picture to the virtual printer; false on any failure.
     bool PrintImageToVirtualPrinter(const QString &Filename);
-    void OpenClipart() override;
-    void btnPaperListClick(QObject *Sender) override;  // the page list
     void mnuSaveNoteClick();
     void mnuPrintNoteClick();
     void mnuMultiUser2Click(QAction *Item);
+
+    // --- the page list and the clip-art browser (canvas_pages_ui.cpp) ---
+    // Opens the clip-art browser (made once, kept for the board's life).
+    void OpenClipart() override;
+    // The page list, modal; nothing while a stroke is under way.
+    void btnPaperListClick(QObject *Sender) override;
+    // What the two windows use of the board.
+    TNoteListHost NoteListHost();
+    TGalleryHost GalleryHost();
+    // Places the picture file as an image object with its top-left at (X, Y)
+    // (MemBMP pixels) and selects it, leaving the select tool on; false when
+    // nothing was placed.
+    bool PlaceClipArt(const QString &Filename, int X, int Y);
 
     // --- overlay windows (canvas_overlays.cpp) ---
     // Spotlight and curtain: shown over the board's free area; the four

@@ -9,6 +9,7 @@
 
 #include "tests/canvas/canvas_fixture.h"
 #include "toolwindows/board_access.h"
+#include "toolwindows/note_list.h"
 
 namespace ringtest {
 
@@ -70,17 +71,21 @@ private:
     TfrmCanvas *c_;
 };
 
-// Rejects every file dialog that opens while it lives; counts them.
+// Rejects every file dialog that opens while it lives; counts them. Closes
+// the page list as well (not counted).
 class TFileDialogCloser {
 public:
     TFileDialogCloser()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
+            for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
                     ++Closed;
                     d->reject();
                 }
+                if (auto *n = qobject_cast<TfrmNoteList *>(w); n && n->isVisible())
+                    n->close();
+            }
         });
         timer_.start(10);
     }
