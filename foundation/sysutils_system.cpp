@@ -253,7 +253,7 @@ void InstallFetchedUpdater()
         QFile::remove(fetched);
 }
 
-bool StartUpdater(const QString &serverUrl)
+bool StartUpdater(const QString &serverUrl, QChar mode)
 {
     const QString path = UpdaterPath();
     struct stat st {};
@@ -262,5 +262,5 @@ bool StartUpdater(const QString &serverUrl)
         scrivo::Trace("update", QStringLiteral("updater %1 refused").arg(path));
         return false;
     }
-    return QProcess::startDetached(path, {QStringLiteral("1") + serverUrl});
+    return QProcess::startDetached(path, {mode + serverUrl});
 }
