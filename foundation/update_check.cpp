@@ -41,8 +41,8 @@ qint64 AnnouncedLength(const QNetworkReply *r)
 bool Succeeded(const QNetworkReply *r)
 {
     const int status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    return r->error() == QNetworkReply::NoError && status >= 200 && status <= 299 &&
-           AnnouncedLength(r) <= TUpdateCheck::MaxFileBytes;
+    return r->error() == QNetworkReply::NoError && status >= 200 && status <= 299
+        && AnnouncedLength(r) <= TUpdateCheck::MaxFileBytes;
 }
 
 bool WriteWhole(const QString &path, const QByteArray &bytes)
@@ -77,7 +77,6 @@ void TUpdateCheck::WriteServerList() const
     else if (!WriteWhole(path, QByteArray::fromStdString(text)))
         scrivo::Trace("update", QStringLiteral("ServerList.dat not written"));
 }
-
 
 TUpdateCheck::TUpdateCheck(TUpdateProfile profile, HWND owner, bool createSuspended, QObject *parent)
     : QObject(parent), FOwner(owner), profile_(std::move(profile))
@@ -200,8 +199,9 @@ void TUpdateCheck::Probe(bool head, const QString &url, std::function<void(bool)
         r->deleteLater();
         const bool ok = Succeeded(r);
         if (!ok)
-            scrivo::Trace("update", QStringLiteral("%1 %2 failed: %3")
-                                        .arg(QLatin1String(head ? "HEAD" : "GET"), url, r->errorString()));
+            scrivo::Trace(
+                "update",
+                QStringLiteral("%1 %2 failed: %3").arg(QLatin1String(head ? "HEAD" : "GET"), url, r->errorString()));
         done(ok);
     });
 }

@@ -140,7 +140,8 @@ const char16_t *const LanguageNames[25] = {
 
 constexpr int MaxShortkeyBytes = 1024 * 1024;
 
-template <class W> W *Named(QWidget *parent, const char *name, int x, int y, int w, int h)
+template <class W>
+W *Named(QWidget *parent, const char *name, int x, int y, int w, int h)
 {
     auto *c = new W(parent);
     c->setObjectName(QLatin1String(name));

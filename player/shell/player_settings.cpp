@@ -1,12 +1,12 @@
 // The main window's settings button and dialog, and its side of the update
 // check: the server list, the check on the chosen server, the accepted update
 // and the updater's start at close.
-#include <QFileInfo>
-#include <QLineEdit>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>

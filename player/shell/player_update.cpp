@@ -4,8 +4,8 @@
 
 #include "foundation/language.h"
 #include "foundation/types.h"
-#include "platform/paths.h"
 #include "platform/form.h"
+#include "platform/paths.h"
 #include "player/shell/player_messages.h"
 #include "player/shell/player_texts.h"
 
@@ -35,10 +35,10 @@ QString GetLangSection(int languageId)
         const char *section;
     };
     static constexpr Row table[] = {
-        {1030, "DAN"}, {1031, "DEU"}, {2055, "DEU"}, {3079, "DEU"}, {4103, "DEU"}, {5127, "DEU"}, {1036, "FRA"},
-        {2060, "FRA"}, {3084, "FRA"}, {4108, "FRA"}, {5132, "FRA"}, {6156, "FRA"}, {1040, "ITA"}, {2064, "ITA"},
-        {1041, "JPN"}, {1042, "KOR"}, {1045, "PLK"}, {1046, "PTB"}, {2070, "PTB"}, {1049, "RUS"}, {1104, "MNN"},
-        {2128, "MNN"}, {2052, "CHS"}, {4100, "CHS"},
+        {1030, "DAN"}, {1031, "DEU"}, {2055, "DEU"}, {3079, "DEU"}, {4103, "DEU"}, {5127, "DEU"},
+        {1036, "FRA"}, {2060, "FRA"}, {3084, "FRA"}, {4108, "FRA"}, {5132, "FRA"}, {6156, "FRA"},
+        {1040, "ITA"}, {2064, "ITA"}, {1041, "JPN"}, {1042, "KOR"}, {1045, "PLK"}, {1046, "PTB"},
+        {2070, "PTB"}, {1049, "RUS"}, {1104, "MNN"}, {2128, "MNN"}, {2052, "CHS"}, {4100, "CHS"},
     };
     for (const Row &r : table)
         if (r.id == languageId)

@@ -172,8 +172,8 @@ TEST_F(PlayerSettingsWindow, OkTakesTheValuesAndTheCloseWritesThem)
     PlayerConfig.ServerIndex = -1;
     bool compact = false;
     WhenShown<TfrmConfig>([&](TfrmConfig &d) {
-        compact = d.height() == 446 && d.btnClose->y() == 376 && !d.gbAutoUpdate->isVisible() &&
-                  !d.gbUpdate->isVisible() && d.cbLanguage->currentIndex() == 1;
+        compact = d.height() == 446 && d.btnClose->y() == 376 && !d.gbAutoUpdate->isVisible()
+            && !d.gbUpdate->isVisible() && d.cbLanguage->currentIndex() == 1;
         EXPECT_EQ(d.edtJumpTime->text(), "5");
         for (QLineEdit *e : {d.edtJumpTime, d.edtCtrlJumpTime, d.edtShiftJumpTime})
             e->clear();

@@ -146,8 +146,9 @@ TEST_F(PlayerUpdateCheck, ANewerVersionAsksOnlyWithIsRun)
         http.Set(VersionFile, {200, VersionIni(c.version)});
         Run(false, c.isRun);
         // Each file: a GET whose answer is dropped, a HEAD, then the GET kept.
-        EXPECT_EQ(http.Log, QStringList({"GET " + ServerFile, "HEAD " + ServerFile, "GET " + ServerFile,
-                                         "GET " + VersionFile, "HEAD " + VersionFile, "GET " + VersionFile}));
+        EXPECT_EQ(http.Log,
+                  QStringList({"GET " + ServerFile, "HEAD " + ServerFile, "GET " + ServerFile, "GET " + VersionFile,
+                               "HEAD " + VersionFile, "GET " + VersionFile}));
         EXPECT_EQ(UpdateAvailable, c.available);
         EXPECT_EQ(answerer.Texts, c.isRun && c.available ? QStringList{question} : QStringList());
         for (const QString &t : answerer.Titles)
