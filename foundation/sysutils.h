@@ -94,10 +94,10 @@ bool IsAuthenticatedUpdateUrl(const QString &url);
 // equals the kept version file's UpdaterSHA256; otherwise it is deleted
 // unrun. A failed write leaves the installed updater as it was.
 void InstallFetchedUpdater();
-// Starts the installed updater with the one argument "1" + serverUrl, only
-// when it is a regular file of ours that no other user can write. False when
-// refused or not started.
-bool StartUpdater(const QString &serverUrl);
+// Starts the installed updater with the one argument mode + serverUrl ("1"
+// for the board, "2" for the player), only when it is a regular file of ours
+// that no other user can write. False when refused or not started.
+bool StartUpdater(const QString &serverUrl, QChar mode = QLatin1Char('1'));
 
 // The player program is present beside this program or on the PATH.
 bool IsPlayerInstalled();

@@ -14,8 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
-#include <QSaveFile>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QUrl>
 
@@ -189,8 +189,8 @@ bool IsAuthenticatedUpdateUrl(const QString &url)
     if (scheme == QLatin1String("https"))
         return true;
     const QString host = u.host().toLower();
-    return scheme == QLatin1String("http") &&
-           (host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost"));
+    return scheme == QLatin1String("http")
+        && (host == QLatin1String("127.0.0.1") || host == QLatin1String("::1") || host == QLatin1String("localhost"));
 }
 
 namespace {
@@ -236,13 +236,13 @@ void InstallFetchedUpdater()
     if (::lstat(QFile::encodeName(fetched).constData(), &st) != 0)
         return;
     const std::optional<QByteArray> bytes = ReadOwnRegularFile(fetched);
-    const QByteArray want =
-        TIniFile(KeptVersionFilePath()).ReadString(QStringLiteral("Update"), QStringLiteral("UpdaterSHA256"), {})
-            .trimmed()
-            .toLower()
-            .toLatin1();
-    const bool vouched = bytes && want.size() == 64 &&
-                         QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex() == want;
+    const QByteArray want = TIniFile(KeptVersionFilePath())
+                                .ReadString(QStringLiteral("Update"), QStringLiteral("UpdaterSHA256"), {})
+                                .trimmed()
+                                .toLower()
+                                .toLatin1();
+    const bool vouched = bytes && want.size() == 64
+        && QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256).toHex() == want;
     if (!vouched) {
         scrivo::Trace("update", QStringLiteral("updater copy without a matching digest deleted"));
         QFile::remove(fetched);
@@ -253,14 +253,14 @@ void InstallFetchedUpdater()
         QFile::remove(fetched);
 }
 
-bool StartUpdater(const QString &serverUrl)
+bool StartUpdater(const QString &serverUrl, QChar mode)
 {
     const QString path = UpdaterPath();
     struct stat st {};
-    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::getuid()
+        || (st.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
         scrivo::Trace("update", QStringLiteral("updater %1 refused").arg(path));
         return false;
     }
-    return QProcess::startDetached(path, {QStringLiteral("1") + serverUrl});
+    return QProcess::startDetached(path, {mode + serverUrl});
 }

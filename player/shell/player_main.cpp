@@ -75,6 +75,7 @@ void TfrmPlayerMain::FormCreate()
     CreateFullScreenForms();
     CreateViewPanels();
     BuildPopupMenu();
+    CreateSettingsControls();
 }
 
 void TfrmPlayerMain::PlaceOnScreen()
@@ -100,6 +101,7 @@ void TfrmPlayerMain::FormShow()
         InstallMainKeyFilter(this);
         ApplyMainFormTexts();
         InstallFetchedUpdater();
+        StartPlayerUpdateCheck(PlayerConfig.UseAutoUpdate);
     }
     if (QCoreApplication::arguments().size() > 1)
         tmpOpenContents->start();
@@ -142,6 +144,7 @@ void TfrmPlayerMain::FormClose()
         scrivo::Trace("FormClose", QStringLiteral("settings not saved"));
     if (const HWND board = FindWindow(QStringLiteral("TfrmCanvas"), QString()))
         PostMessage(board, WM_PLAYER_CLOSED, 0, 0);
+    StartAcceptedUpdate();
 }
 
 void TfrmPlayerMain::FormDestroy()

@@ -269,6 +269,22 @@ public:
     QAbstractButton *btnMute = nullptr;
     // --- end volume, mute and keys ---
 
+    // --- settings dialog and update hand-off (player_settings.cpp) ---
+    // btnConfig on the bar and the update check's two messages.
+    void CreateSettingsControls();
+    void btnConfigClick();
+    // The update step of the first show and of the dialog: asks no server.
+    void StartPlayerUpdateCheck(bool UseAutoUpdate);
+    // The server list is there: a version check on the chosen server.
+    void WMPlayerServerListReady(TMessage &m);
+    void WMPlayerUpdateAccepted(TMessage &m);
+    // At close: the updater with "2" + UpdateServerURL once an update was
+    // found and accepted (at most once).
+    void StartAcceptedUpdate();
+    QAbstractButton *btnConfig = nullptr;
+    bool UpdaterStarted = false;
+    // --- end settings dialog ---
+
 protected:
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;

@@ -12,3 +12,8 @@ constexpr UINT WM_OPEN_PENDING_FILE = 0x0468;
 // the media.
 constexpr UINT WM_MEDIA_ENDED = 0x0466;
 constexpr UINT WM_TOUCH_TICK = 0x04C8;
+
+// The update check's notices: the user agreed to update; the server list has
+// been handled.
+constexpr UINT WM_PLAYER_UPDATE_ACCEPTED = 0x0469;
+constexpr UINT WM_PLAYER_SERVERLIST_READY = 0x046C;
