@@ -692,6 +692,13 @@ public:
     void StartVideoRecording();
     // Ends a microphone or camera recording and saves the contents archive.
     void StopRecording();
+    // Screen recordings into a video file through the recorder library
+    // (canvas_screen_rec.cpp): the checks, the name, the start; the end with
+    // the offer to play the video.
+    void StartScreenRecording();
+    void StopScreenRecording();
+    // Finishes a running screen recording before the library is unloaded.
+    void EndScreenRecordingOnClose();
     // Ends a camera or microphone recording and saves its contents archive;
     // false when the save failed.
     bool EndRecordingSaved();
@@ -1084,6 +1091,11 @@ private:
     void AskRecordingType();
     void AddRecordMaster(TEventKind Kind);
     bool RecordFolderWritable(const QString &Filename);
+    // The save dialog of a recording in Info.RecFolder; false when cancelled.
+    // Chosen is the absolute path, or empty when an existing file was not to
+    // be replaced.
+    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed,
+                             QString &Chosen);
     void ClosePreviewWindow();
     void PlacePreviewWindow();
     void RecordingFailed(TMessage &m);

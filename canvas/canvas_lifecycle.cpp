@@ -260,6 +260,7 @@ void TfrmCanvas::CanvasTeardown()
         TabletPen.reset();
     }
     WriteConfig();
+    EndScreenRecordingOnClose();
     scrivo::ext::UnloadEncoderLibrary();
     VideoCap.reset();
     AudioDeviceNames.clear();

@@ -85,14 +85,23 @@ void TfrmCanvas::btnRecClick(QObject *)
             SetRecState(rcRecording);
         return;
     case rcScreenRecording:
-    case rcPauseScreenRecording: return;  // the screen recorder keeps its own state
+        if (PauseEnc)
+            PauseEnc();
+        SetRecState(rcPauseScreenRecording);
+        return;
+    case rcPauseScreenRecording:
+        if (ResumeEnc)
+            ResumeEnc();
+        SetRecState(rcScreenRecording);
+        return;
     default: break;
     }
     switch (Info.ContentsType) {
     case 0: RequestVideoRecording(); break;
     case 1: RequestAudioRecording(); break;
+    case 2: StartScreenRecording(); break;
     case 3: AskRecordingType(); break;
-    default: scrivo::Trace("rec", QStringLiteral("screen recording is not offered here")); break;
+    default: break;
     }
 }
 
@@ -117,7 +126,8 @@ void TfrmCanvas::AskRecordingType()
             switch (dlg.Sel) {
             case 1: RequestAudioRecording(); break;
             case 2: RequestVideoRecording(); break;
-            default: scrivo::Trace("rec", QStringLiteral("screen recording is not offered here")); break;
+            case 3: StartScreenRecording(); break;
+            default: break;
             }
         }
         dlg.StopTest();
@@ -133,6 +143,8 @@ void TfrmCanvas::btnStopClick(QObject *)
         frmFloatRec->close();
     if (FRecState == rcRecording || FRecState == rcPauseRecording)
         StopRecording();
+    else if (FRecState == rcScreenRecording || FRecState == rcPauseScreenRecording)
+        StopScreenRecording();
 }
 
 void TfrmCanvas::btnViewVideoClick(QObject *)
@@ -188,26 +200,35 @@ bool TfrmCanvas::RecordFolderWritable(const QString &Filename)
     return false;
 }
 
+bool TfrmCanvas::ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed,
+                                     QString &Chosen)
+{
+    Chosen.clear();
+    SetFormFloat();
+    QFileDialog dlgSave(this, QString(), Info.RecFolder, Filter);
+    dlgSave.setObjectName(QStringLiteral("dlgSave"));
+    dlgSave.setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave.setDefaultSuffix(Suffix);
+    dlgSave.setOption(QFileDialog::DontConfirmOverwrite);
+    if (!Proposed.isEmpty())
+        dlgSave.selectFile(Proposed);
+    const bool accepted = dlgSave.exec() == QDialog::Accepted && !dlgSave.selectedFiles().isEmpty();
+    if (accepted) {
+        const QString path = QFileInfo(dlgSave.selectedFiles().constFirst()).absoluteFilePath();
+        if (!QFileInfo::exists(path) || DisplayMsg(Msg(105), 32, 4) == 6)
+            Chosen = path;
+    }
+    UnSetFormFloat();
+    return accepted;
+}
+
 void TfrmCanvas::AskContentsFile(int MediaKind)
 {
     const QString stamp = DateTimeStamp(QDateTime::currentDateTime()) + QStringLiteral(".vcn");
     QString chosen;
     if (Info.AskRecName) {
-        SetFormFloat();
-        QFileDialog dlgSave(this, QString(), Info.RecFolder, QStringLiteral("Scrivo contetns file (*.vcn)"));
-        dlgSave.setObjectName(QStringLiteral("dlgSave"));
-        dlgSave.setAcceptMode(QFileDialog::AcceptSave);
-        dlgSave.setDefaultSuffix(QStringLiteral("vcn"));
-        dlgSave.setOption(QFileDialog::DontConfirmOverwrite);
-        dlgSave.selectFile(stamp);
-        if (dlgSave.exec() != QDialog::Accepted || dlgSave.selectedFiles().isEmpty()) {
+        if (!ChooseRecordingFile(QStringLiteral("Scrivo contetns file (*.vcn)"), QStringLiteral("vcn"), stamp, chosen))
             SetRecState(rcStop);
-        } else {
-            const QString path = QFileInfo(dlgSave.selectedFiles().constFirst()).absoluteFilePath();
-            if (!QFileInfo::exists(path) || DisplayMsg(Msg(105), 32, 4) == 6)
-                chosen = path;
-        }
-        UnSetFormFloat();
     } else {
         chosen = QDir(Info.RecFolder).filePath(stamp);
     }

@@ -101,6 +101,8 @@ bool StartUpdater(const QString &serverUrl, QChar mode = QLatin1Char('1'));
 
 // The player program is present beside this program or on the PATH.
 bool IsPlayerInstalled();
+// The media elements the screen recorder library records with are installed.
+bool IsWMEncoderInstalled();
 
 // Volume of the default playback / recording device in percent (level x 100,
 // halves to even). The device's endpoint is kept in SpeakerEndpointVolume /

@@ -1,9 +1,11 @@
 // Version texts, processes, volumes, cursors, pictures and JPEG writing.
 #include "foundation/archive_headers.h"
 #include "foundation/sysutils.h"
+
 #include "platform/codepage.h"
 #include "platform/cursors.h"
 #include "platform/ini_file.h"
+#include "platform/media/media_devices.h"
 #include "platform/paths.h"
 #include "platform/resources.h"
 #include "platform/rounding.h"
@@ -72,6 +74,12 @@ bool IsPlayerInstalled()
     if (beside.isFile() && beside.isExecutable())
         return true;
     return !QStandardPaths::findExecutable(QStringLiteral("ScrivoPlayer")).isEmpty();
+}
+
+bool IsWMEncoderInstalled()
+{
+    return scrivo::media::ElementsInstalled({"ximagesrc", "videoconvert", "videorate", "avenc_wmv2", "pulsesrc",
+                                             "audioconvert", "audioresample", "avenc_wmav2", "asfmux", "filesink"});
 }
 
 int GetSpeakerVolume()

@@ -133,4 +133,17 @@ TSourceSetting SourceSetting()
     return s;
 }
 
+bool ElementsInstalled(std::initializer_list<const char *> factories)
+{
+    if (!EnsureGst())
+        return false;
+    for (const char *name : factories) {
+        GstElementFactory *f = gst_element_factory_find(name);
+        if (!f)
+            return false;
+        gst_object_unref(f);
+    }
+    return true;
+}
+
 }

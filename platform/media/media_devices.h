@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <initializer_list>
 
 namespace scrivo::media {
 
@@ -38,5 +39,8 @@ TSourceSetting SourceSetting();
 
 // Starts GStreamer once per process; false (with a message) when it cannot.
 bool EnsureGst(QString *error = nullptr);
+
+// Every element factory named is installed.
+bool ElementsInstalled(std::initializer_list<const char *> factories);
 
 }
