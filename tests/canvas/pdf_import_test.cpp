@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QDirIterator>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -65,7 +66,10 @@ private:
             if (file_.isEmpty()) {
                 open->reject();
             } else {
-                open->selectFile(file_);
+                // The typed name, as a user gives a full path.
+                auto *edit = open->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (edit)
+                    edit->setText(file_);
                 static_cast<QDialog *>(open)->accept();
             }
         } else if (auto *dlg = qobject_cast<TfrmImportDlg *>(m); dlg && !pressed_) {
