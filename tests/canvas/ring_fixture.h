@@ -9,6 +9,7 @@
 
 #include "tests/canvas/canvas_fixture.h"
 #include "toolwindows/board_access.h"
+#include "toolwindows/import_msg.h"
 
 namespace ringtest {
 
@@ -70,17 +71,21 @@ private:
     TfrmCanvas *c_;
 };
 
-// Rejects every file dialog that opens while it lives; counts them.
+// Rejects every file dialog that opens while it lives; counts them. The
+// import help window before the document dialog is closed too (not counted).
 class TFileDialogCloser {
 public:
     TFileDialogCloser()
     {
         QObject::connect(&timer_, &QTimer::timeout, [this] {
-            for (QWidget *w : QApplication::topLevelWidgets())
+            for (QWidget *w : QApplication::topLevelWidgets()) {
                 if (auto *d = qobject_cast<QFileDialog *>(w); d && d->isVisible()) {
                     ++Closed;
                     d->reject();
                 }
+                if (auto *h = qobject_cast<TfrmImportMsg *>(w); h && h->isVisible())
+                    h->EndModal(1);
+            }
         });
         timer_.start(10);
     }
