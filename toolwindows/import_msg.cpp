@@ -13,7 +13,7 @@
 namespace {
 
 struct TCodeIds {
-    const char *Code;
+    const char *Code = nullptr;
     std::initializer_list<int> Ids;
 };
 
