@@ -553,9 +553,12 @@ public:
     void RecordEditSnapshot(TEventKind Kind);
 
     // --- commands whose windows come later: least bodies (canvas_commands.cpp) ---
-    void DocumentPrint() override;  // document import
-    // Makes a page from a picture file, appended to the page lists; its name.
+    void DocumentPrint() override;  // document import (canvas_import.cpp)
+    // Makes a page from a picture file, appended to the page lists; its name
+    // ('' when the picture cannot be read or the page not written).
     QString ImportPage(const QString &Filename);
+    // Renames every entry of Dir after its last-write time, in that order; the count.
+    int SortFile(const QString &Dir);
     // Prints a picture to the virtual printer; false on any failure.
     bool PrintImageToVirtualPrinter(const QString &Filename);
     void mnuSaveNoteClick();
@@ -1006,6 +1009,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    // The PDF road of DocumentPrint: the import dialog, then its pages
+    // appended (canvas_import.cpp).
+    void ImportPdf(const QString &FileName);
     void BuildComponents();
     void BuildMenus();
     void CaptionPopupMenu();

@@ -2,8 +2,6 @@
 // menus, bars and rings under their final names and do nothing for now.
 #include "canvas/canvas.h"
 
-void TfrmCanvas::DocumentPrint() {}
-QString TfrmCanvas::ImportPage(const QString & /*Filename*/) { return {}; }
 bool TfrmCanvas::PrintImageToVirtualPrinter(const QString & /*Filename*/) { return false; }
 void TfrmCanvas::mnuSaveNoteClick() {}
 void TfrmCanvas::mnuPrintNoteClick() {}

@@ -184,7 +184,7 @@ TEST_F(RingDispatch, PageRingAddsPagesAndOpensThePageWindows)
          {.button = "btnClipart", .calls = "OpenClipart"},
          {.button = "btnLoadImage", .calls = "LoadImage"},
          {.button = "btnNoteList", .calls = "btnPaperListClick"}});
-    EXPECT_EQ(dialogs.Closed, 1);  // the picture dialog of btnLoadImage
+    EXPECT_EQ(dialogs.Closed, 2);  // the document dialog of btnOffice, the picture dialog of btnLoadImage
     EXPECT_TRUE(NoteList[1].startsWith('w'));
     EXPECT_TRUE(NoteList[2].startsWith('d'));
 }

@@ -10,6 +10,7 @@
 #include "tests/canvas/canvas_fixture.h"
 #include "toolwindows/board_access.h"
 #include "toolwindows/note_list.h"
+#include "toolwindows/import_msg.h"
 
 namespace ringtest {
 
@@ -71,8 +72,9 @@ private:
     TfrmCanvas *c_;
 };
 
-// Rejects every file dialog that opens while it lives; counts them. Closes
-// the page list as well (not counted).
+// Rejects every file dialog that opens while it lives; counts them. The page
+// list and the import help window before the document dialog are closed too
+// (not counted).
 class TFileDialogCloser {
 public:
     TFileDialogCloser()
@@ -85,6 +87,8 @@ public:
                 }
                 if (auto *n = qobject_cast<TfrmNoteList *>(w); n && n->isVisible())
                     n->close();
+                if (auto *h = qobject_cast<TfrmImportMsg *>(w); h && h->isVisible())
+                    h->EndModal(1);
             }
         });
         timer_.start(10);

@@ -84,7 +84,7 @@ TEST_F(StripDispatch, PageStripAddsPagesAndOpensThePageWindows)
     rows.push_back({.kind = 1, .tag = 8, .calls = "OpenClipart"});
     rows.push_back({.kind = 1, .tag = 9, .calls = "LoadImage"});
     Run(rows);
-    EXPECT_EQ(dialogs.Closed, 1);
+    EXPECT_EQ(dialogs.Closed, 2);  // the document dialog and the picture dialog
 }
 
 TEST_F(StripDispatch, ColourToolAndEraserStripsSetTheTool)
