@@ -4,7 +4,6 @@
 
 void TfrmCanvas::DocumentPrint() {}
 QString TfrmCanvas::ImportPage(const QString & /*Filename*/) { return {}; }
-bool TfrmCanvas::PrintImageToVirtualPrinter(const QString & /*Filename*/) { return false; }
 void TfrmCanvas::OpenClipart() {}
 void TfrmCanvas::btnPaperListClick(QObject * /*Sender*/) {}
 void TfrmCanvas::mnuSaveNoteClick() {}
