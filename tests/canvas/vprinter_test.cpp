@@ -230,11 +230,14 @@ TEST_F(VPrinterBoard, HostileFilesLeaveTheBoardAsItWas)
         SCOPED_TRACE(k.what);
         const TSnapshot s = Snap();
         TfrmTiffImport *w = JobStarts();
+        QString error;  // the application's error box, caught
+        w->BoardHooks.Error = [&](const QString &m) { error = m; };
         SendPath(w->Handle(), cdPrintedFile, k.path);
         EXPECT_EQ(!Waiting(w), k.accepted);
         if (k.accepted) {
             EXPECT_NE(w->lblInfo->text(), QStringLiteral("Please check direction of document."));
             w->btnImportClick();
+            EXPECT_FALSE(error.isEmpty());
             EXPECT_FALSE(QFile::exists(k.path));
         } else {
             w->close();
