@@ -30,6 +30,7 @@ bool TfrmCanvas::PrintImageToVirtualPrinter(const QString &Filename)
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(picture.width() < picture.height() ? QPageLayout::Portrait : QPageLayout::Landscape);
     printer.setFullPage(true);
+    printer.setColorMode(QPrinter::Color);
     printer.setDocName(QFileInfo(Filename).fileName());
     QPainter painter;
     if (!painter.begin(&printer))

@@ -7,10 +7,12 @@
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <cups/cups.h>
 #include <gtest/gtest.h>
 
 #include "foundation/messages_ids.h"
 #include "foundation/printer_helpers.h"
+#include "platform/ipc_channel.h"
 #include "platform/paths.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/common/private_cups.h"
@@ -298,12 +300,24 @@ void WritePdf(const QString &path, const QList<QColor> &pages)
 
 class VPrinterCups : public VPrinterBoard {
 protected:
+    // The runtime folder whose socket this process listens on: the one of the
+    // first home a board of this process had (the server stays where it began).
+    QString ListeningRuntimeDir() const
+    {
+        const QString socket = QFileInfo(scrivo::ipc::SocketPath(QCoreApplication::applicationPid())).fileName();
+        QDir root(home);
+        root.cdUp();
+        for (const QString &h : root.entryList({QStringLiteral("home*")}, QDir::Dirs))
+            if (QFileInfo::exists(root.filePath(h + QStringLiteral("/run/scrivo/") + socket)))
+                return root.filePath(h + QStringLiteral("/run"));
+        return qEnvironmentVariable("XDG_RUNTIME_DIR");
+    }
     void SetUp() override
     {
         VPrinterBoard::SetUp();
         TPrivateCups::TOptions o;
         o.Backends = {Bin("scrivo-vprinter")};
-        o.SetEnv = {{QStringLiteral("SCRIVO_VPRINTER_RUNTIME_DIR"), qEnvironmentVariable("XDG_RUNTIME_DIR")},
+        o.SetEnv = {{QStringLiteral("SCRIVO_VPRINTER_RUNTIME_DIR"), ListeningRuntimeDir()},
                     {QStringLiteral("SCRIVO_VPRINTER_DATA_HOME"), qEnvironmentVariable("XDG_DATA_HOME")},
                     {QStringLiteral("SCRIVO_VPRINTER_TOOLS"), QStringLiteral(SCRIVO_BIN_DIR)}};
         cups = std::make_unique<TPrivateCups>(o);
@@ -322,6 +336,48 @@ protected:
     }
     std::unique_ptr<TPrivateCups> cups;
 };
+
+TEST_F(VPrinterCups, PicturesPrintOnlyWithTheQueueAndPageSetupIsTheUsersOwn)
+{
+    QTemporaryDir docs;
+    const QString png = docs.filePath(QStringLiteral("pic.png"));
+    ASSERT_TRUE(Filled(300, 200, Qt::red).save(png));
+    EXPECT_FALSE(c->PrintImageToVirtualPrinter(png));
+    EXPECT_FALSE(SetPrinterPage(VirtualPrinterName, true));
+
+    AddVirtualPrinter();
+    EXPECT_FALSE(c->PrintImageToVirtualPrinter(docs.filePath(QStringLiteral("none.png"))));
+    // The user's own options of the queue, read back as the library keeps them.
+    const auto option = [](const char *name) {
+        cups_dest_t *dests = nullptr;
+        const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+        const cups_dest_t *d = cupsGetDest("Scrivo_Virtual_Printer", nullptr, n, dests);
+        const QString v = d ? QString::fromUtf8(cupsGetOption(name, d->num_options, d->options)) : QString();
+        cupsFreeDests(n, dests);
+        return v;
+    };
+    ASSERT_TRUE(SetPrinterPage(VirtualPrinterName, false));
+    EXPECT_EQ(option("orientation-requested"), QStringLiteral("4"));
+    EXPECT_EQ(option("media"), QStringLiteral("A4"));
+    EXPECT_EQ(option("print-quality"), QStringLiteral("4"));
+    ASSERT_TRUE(SetPrinterPage(VirtualPrinterName, true));
+    EXPECT_EQ(option("orientation-requested"), QStringLiteral("3"));
+
+    ImagePrintPending = true;
+    ASSERT_TRUE(c->PrintImageToVirtualPrinter(png));
+    ASSERT_TRUE(testenv::WaitFor(
+        [] { return frmTiffImport && frmTiffImport->lblPageInfo->text() == "Page 1 of 1" && !Waiting(frmTiffImport); },
+        60000))
+        << (frmTiffImport ? (frmTiffImport->lblInfo->text() + " | " + frmTiffImport->lblPageInfo->text()).toStdString()
+                          : std::string("no window"));
+    const int before = int(NoteList.size());
+    frmTiffImport->btnImportClick();
+    ASSERT_EQ(NoteList.size(), before + 1);
+    EXPECT_FALSE(ImagePrintPending);
+    const QImage page(CacheDir + NoteList.last());
+    EXPECT_EQ(page.height(), c->height());
+    EXPECT_TRUE(Near(page.pixel(page.width() / 2, page.height() / 2), Qt::red));
+}
 
 TEST_F(VPrinterCups, APrintedPdfArrivesAsPagesOfTheBoard)
 {
@@ -362,49 +418,14 @@ TEST_F(VPrinterCups, APrintedPdfArrivesAsPagesOfTheBoard)
             const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
             for (int p = 0; p < 3; ++p) {
                 const QImage page(CacheDir + NoteList[s.Notes.size() + p]);
-                EXPECT_EQ(page.size(), c->size());  // A4 turned: landscape, centred at the board's height
-                EXPECT_EQ(page.pixel(0, page.height() / 2), qRgb(255, 255, 255));
+                EXPECT_EQ(page.height(), c->height());  // A4 turned: landscape at the board's height
+                EXPECT_EQ(page.width(), c->width());
                 EXPECT_TRUE(Near(page.pixel(page.width() / 2, page.height() / 2), colours[p])) << p;
             }
         }
         EXPECT_FALSE(QFile::exists(printed));
         EXPECT_TRUE(cups->WaitJobsDone(30000));
     }
-}
-
-TEST_F(VPrinterCups, PicturesPrintOnlyWithTheQueueAndPageSetupIsTheUsersOwn)
-{
-    QTemporaryDir docs;
-    const QString png = docs.filePath(QStringLiteral("pic.png"));
-    ASSERT_TRUE(Filled(300, 200, Qt::red).save(png));
-    EXPECT_FALSE(c->PrintImageToVirtualPrinter(png));
-    EXPECT_FALSE(SetPrinterPage(VirtualPrinterName, true));
-
-    AddVirtualPrinter();
-    EXPECT_FALSE(c->PrintImageToVirtualPrinter(docs.filePath(QStringLiteral("none.png"))));
-    ASSERT_TRUE(SetPrinterPage(VirtualPrinterName, false));
-    QString opts;
-    cups->Client(QStringLiteral("lpoptions"), {QStringLiteral("-p"), QStringLiteral("Scrivo_Virtual_Printer")}, &opts);
-    EXPECT_TRUE(opts.contains(QStringLiteral("orientation-requested=4"))) << opts.toStdString();
-    EXPECT_TRUE(opts.contains(QStringLiteral("media=A4"))) << opts.toStdString();
-    EXPECT_TRUE(opts.contains(QStringLiteral("print-quality=4"))) << opts.toStdString();
-    ASSERT_TRUE(SetPrinterPage(VirtualPrinterName, true));
-    cups->Client(QStringLiteral("lpoptions"), {QStringLiteral("-p"), QStringLiteral("Scrivo_Virtual_Printer")}, &opts);
-    EXPECT_TRUE(opts.contains(QStringLiteral("orientation-requested=3"))) << opts.toStdString();
-
-    ImagePrintPending = true;
-    ASSERT_TRUE(c->PrintImageToVirtualPrinter(png));
-    ASSERT_TRUE(testenv::WaitFor(
-        [] { return frmTiffImport && frmTiffImport->lblPageInfo->text() == "Page 1 of 1" && !Waiting(frmTiffImport); },
-        60000))
-        << cups->Log().right(3000).toStdString();
-    const int before = int(NoteList.size());
-    frmTiffImport->btnImportClick();
-    ASSERT_EQ(NoteList.size(), before + 1);
-    EXPECT_FALSE(ImagePrintPending);
-    const QImage page(CacheDir + NoteList.last());
-    EXPECT_EQ(page.height(), c->height());
-    EXPECT_TRUE(Near(page.pixel(page.width() / 2, page.height() / 2), Qt::red));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QThread>
 #include <cstdlib>
+#include <cups/cups.h>
 #include <grp.h>
 #include <pwd.h>
 #include <unistd.h>
@@ -77,15 +78,15 @@ TPrivateCups::TPrivateCups(const TOptions &options)
     QString conf = QStringLiteral("Listen %1\nLogLevel debug\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                                   "MaxLogSize 0\nPreserveJobFiles %2\nPreserveJobHistory Yes\n")
                        .arg(Socket(), options.PreserveJobFiles ? QStringLiteral("Yes") : QStringLiteral("No"));
-    for (const auto &[name, value] : options.SetEnv)
-        conf += QStringLiteral("SetEnv %1 %2\n").arg(name, value);
     conf += QStringLiteral("<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
                            "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     QString files = QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
                                    "StateDir %1/state\nServerBin %1/bin\nErrorLog %1/log/error_log\n"
-                                   "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nPrintcap\n"
+                                   "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nPrintcap %1/etc/printcap\n"
                                    "FileDevice Yes\nSandboxing Relaxed\n")
                         .arg(d);
+    for (const auto &[name, value] : options.SetEnv)
+        files += QStringLiteral("SetEnv %1 %2\n").arg(name, value);
     if (!root) {
         const passwd *pw = ::getpwuid(::getuid());
         const group *gr = ::getgrgid(::getgid());
@@ -102,6 +103,7 @@ TPrivateCups::TPrivateCups(const TOptions &options)
     }
     ::setenv("CUPS_SERVER", Socket().toLocal8Bit().constData(), 1);
     ::setenv("CUPS_SERVERROOT", (d + QStringLiteral("/etc")).toLocal8Bit().constData(), 1);
+    cupsSetServer(nullptr);  // the library keeps the server it found first
 
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
     cupsd_.setStandardOutputFile(d + QStringLiteral("/log/cupsd.out"));
@@ -138,6 +140,7 @@ TPrivateCups::~TPrivateCups()
     }
     RestoreEnv("CUPS_SERVER", hadServer_, oldServer_);
     RestoreEnv("CUPS_SERVERROOT", hadServerRoot_, oldServerRoot_);
+    cupsSetServer(nullptr);
 }
 
 QString TPrivateCups::Log() const
