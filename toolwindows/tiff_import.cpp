@@ -147,8 +147,8 @@ void TfrmTiffImport::ShowPreview(const QImage &img)
         Image321->clear();
         return;
     }
-    Image321->setPixmap(QPixmap::fromImage(
-        img.scaled(Image321->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    Image321->setPixmap(
+        QPixmap::fromImage(img.scaled(Image321->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation)));
 }
 
 void TfrmTiffImport::ReceivePrintedFile(const QString &path)

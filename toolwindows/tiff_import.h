@@ -32,11 +32,11 @@ private:
 // What the import needs of the board; the board fills these in when it makes
 // the window. Unset entries do nothing.
 struct TTiffImportBoard {
-    std::function<QSize()> BoardSize;           // the board window's size
-    std::function<void()> BeforeImport;         // back to 100 %, the current page into the cache
-    std::function<void(QImage &)> DrawLogo;     // the logo drawn onto a new page
-    std::function<void(int)> ShowPage;          // CurrNote := n (from 1) and the page shown
-    std::function<void(const QString &)> Error; // the application's error box
+    std::function<QSize()> BoardSize;            // the board window's size
+    std::function<void()> BeforeImport;          // back to 100 %, the current page into the cache
+    std::function<void(QImage &)> DrawLogo;      // the logo drawn onto a new page
+    std::function<void(int)> ShowPage;           // CurrNote := n (from 1) and the page shown
+    std::function<void(const QString &)> Error;  // the application's error box
 };
 
 class TfrmTiffImport : public TForm {

@@ -60,14 +60,14 @@ int CountDirectories(FILE *f, int limit)
             break;
         seen.push_back(offset);
         unsigned char c[8] = {};
-        if (offset > static_cast<unsigned long long>(LONG_MAX) || std::fseek(f, long(offset), SEEK_SET) != 0 ||
-            std::fread(c, 1, size_t(countBytes), f) != size_t(countBytes))
+        if (offset > static_cast<unsigned long long>(LONG_MAX) || std::fseek(f, long(offset), SEEK_SET) != 0
+            || std::fread(c, 1, size_t(countBytes), f) != size_t(countBytes))
             break;
         ++n;
         const unsigned long long entries = u(c, countBytes);
         const unsigned long long next = offset + countBytes + entries * entryBytes;
-        if (entries > 0xFFFFF || next > static_cast<unsigned long long>(LONG_MAX) || std::fseek(f, long(next), SEEK_SET) != 0 ||
-            std::fread(c, 1, size_t(linkBytes), f) != size_t(linkBytes))
+        if (entries > 0xFFFFF || next > static_cast<unsigned long long>(LONG_MAX)
+            || std::fseek(f, long(next), SEEK_SET) != 0 || std::fread(c, 1, size_t(linkBytes), f) != size_t(linkBytes))
             break;
         offset = u(c, linkBytes);
     }
@@ -140,8 +140,9 @@ bool TTiffPages::Open(const QString &path)
     const int n = FreeImage_GetPageCount(probe);
     if (n < 1 || n > MaxPages) {
         FreeImage_CloseMultiBitmap(probe, 0);
-        error_ = n < 1 ? QStringLiteral("The printed file has no page.")
-                       : QStringLiteral("The printed file has %1 pages; at most %2 can be imported.").arg(n).arg(MaxPages);
+        error_ = n < 1
+            ? QStringLiteral("The printed file has no page.")
+            : QStringLiteral("The printed file has %1 pages; at most %2 can be imported.").arg(n).arg(MaxPages);
         return false;
     }
     for (int i = 0; i < n; ++i) {
@@ -152,11 +153,9 @@ bool TTiffPages::Open(const QString &path)
             FreeImage_UnlockPage(probe, page, FALSE);
         if (w < 1 || h < 1 || w * h > MaxPagePixels) {
             FreeImage_CloseMultiBitmap(probe, 0);
-            error_ = w < 1 || h < 1 ? QStringLiteral("Page %1 of the printed file cannot be read.").arg(i + 1)
-                                    : QStringLiteral("Page %1 of the printed file is too large (%2 x %3 pixels).")
-                                          .arg(i + 1)
-                                          .arg(w)
-                                          .arg(h);
+            error_ = w < 1 || h < 1
+                ? QStringLiteral("Page %1 of the printed file cannot be read.").arg(i + 1)
+                : QStringLiteral("Page %1 of the printed file is too large (%2 x %3 pixels).").arg(i + 1).arg(w).arg(h);
             return false;
         }
     }
@@ -184,7 +183,8 @@ QImage TTiffPages::Page(int index)
         error_ = QStringLiteral("Page %1 of the printed file cannot be read.").arg(index + 1);
         return {};
     }
-    FIBITMAP *standard = FreeImage_GetImageType(page) == FIT_BITMAP ? page : FreeImage_ConvertToStandardType(page, TRUE);
+    FIBITMAP *standard = FreeImage_GetImageType(page) == FIT_BITMAP ? page
+                                                                    : FreeImage_ConvertToStandardType(page, TRUE);
     FIBITMAP *bgra = standard ? FreeImage_ConvertTo32Bits(standard) : nullptr;
     if (standard && standard != page)
         FreeImage_Unload(standard);

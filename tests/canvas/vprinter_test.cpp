@@ -3,10 +3,10 @@
 // whole way through a private CUPS scheduler with our backend and notifiers.
 #include <QBuffer>
 #include <QDir>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QTemporaryDir>
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 
@@ -39,8 +39,8 @@ bool Write(const QString &path, const QByteArray &bytes)
 // Mostly this colour: each channel within tolerance.
 bool Near(QRgb p, QColor c, int tol = 40)
 {
-    return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol &&
-           std::abs(qBlue(p) - c.blue()) <= tol;
+    return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol
+        && std::abs(qBlue(p) - c.blue()) <= tol;
 }
 
 class VPrinterBoard : public ::testing::Test {
@@ -69,8 +69,8 @@ protected:
     }
     static bool Waiting(const TfrmTiffImport *w)
     {
-        return w->Animate1->Active() && !w->btnImport->isEnabled() && !w->btnCancel->isEnabled() &&
-               w->Image321->isHidden() && w->lblPageInfo->isHidden();
+        return w->Animate1->Active() && !w->btnImport->isEnabled() && !w->btnCancel->isEnabled()
+            && w->Image321->isHidden() && w->lblPageInfo->isHidden();
     }
     QString Put(const QString &name, const QByteArray &bytes)
     {
@@ -120,7 +120,8 @@ TEST(TiffFit, PagesFitTheBoardByOrientationAndPictureImport)
         {{1024, 1500}, {1024, 768}, false, {1024, 1500}, {0, 0, 1024, 1500}},
     };
     for (const Case &k : cases) {
-        const QImage out = TfrmTiffImport::FitPage(Filled(k.page.width(), k.page.height(), Qt::blue), k.board, k.pending);
+        const QImage out = TfrmTiffImport::FitPage(Filled(k.page.width(), k.page.height(), Qt::blue), k.board,
+                                                   k.pending);
         ASSERT_EQ(out.size(), k.result) << k.page.width() << "x" << k.page.height();
         const QRect in = k.drawn.adjusted(2, 2, -2, -2);
         EXPECT_TRUE(Near(out.pixel(in.topLeft()), Qt::blue)) << k.page.width();
@@ -139,9 +140,9 @@ TEST_F(VPrinterBoard, ImportAppendsEveryPageFittedAndDeletesOnlyThePrintedFile)
     for (const bool rotate : {false, true}) {
         SCOPED_TRACE(rotate ? "rotated" : "upright");
         const QString other = Put(QStringLiteral("keep.txt"), "not printed");
-        const QString tif = Put(QStringLiteral("job.tif"),
-                                fixtures::TiffBytes({Filled(250, 300, Qt::red), Filled(250, 300, Qt::green),
-                                                     Filled(250, 300, Qt::blue)}));
+        const QString tif = Put(
+            QStringLiteral("job.tif"),
+            fixtures::TiffBytes({Filled(250, 300, Qt::red), Filled(250, 300, Qt::green), Filled(250, 300, Qt::blue)}));
         TfrmTiffImport *w = JobStarts();
         EXPECT_TRUE(Waiting(w));
         SendPath(w->Handle(), cdPrintedFile, tif);
@@ -218,8 +219,8 @@ TEST_F(VPrinterBoard, HostileFilesLeaveTheBoardAsItWas)
         {"truncated", Put(QStringLiteral("t.tif"), truncated), true},
         {"no page", Put(QStringLiteral("z.tif"), QByteArray("II*\0\0\0\0\0", 8)), true},
         {"100000 pages", Put(QStringLiteral("m.tif"), fixtures::TiffManyPages(100000)), true},
-        {"100000 x 100000", Put(QStringLiteral("h.tif"), fixtures::TiffBytes({{Filled(4, 4, Qt::red), 100000, 100000}})),
-         true},
+        {"100000 x 100000",
+         Put(QStringLiteral("h.tif"), fixtures::TiffBytes({{Filled(4, 4, Qt::red), 100000, 100000}})), true},
         {"png named tif", Put(QStringLiteral("p.tif"), png), true},
         {"outside", outsideTif, false},
         {"link to outside", folder + QStringLiteral("link.tif"), false},
@@ -389,8 +390,8 @@ TEST_F(VPrinterCups, APrintedPdfArrivesAsPagesOfTheBoard)
         SCOPED_TRACE(cancel ? "cancel" : "import");
         const TSnapshot s = Snap();
         QString out;
-        ASSERT_EQ(cups->Client(QStringLiteral("lp"), {QStringLiteral("-d"), QStringLiteral("Scrivo_Virtual_Printer"), pdf},
-                               &out),
+        ASSERT_EQ(cups->Client(QStringLiteral("lp"),
+                               {QStringLiteral("-d"), QStringLiteral("Scrivo_Virtual_Printer"), pdf}, &out),
                   0)
             << out.toStdString();
         bool sawWaiting = false;
@@ -398,8 +399,8 @@ TEST_F(VPrinterCups, APrintedPdfArrivesAsPagesOfTheBoard)
             [&] {
                 if (frmTiffImport && frmTiffImport->isVisible() && Waiting(frmTiffImport))
                     sawWaiting = true;
-                return frmTiffImport && frmTiffImport->isVisible() &&
-                       frmTiffImport->lblPageInfo->text() == "Page 1 of 3" && !Waiting(frmTiffImport);
+                return frmTiffImport && frmTiffImport->isVisible()
+                    && frmTiffImport->lblPageInfo->text() == "Page 1 of 3" && !Waiting(frmTiffImport);
             },
             60000))
             << cups->Log().right(3000).toStdString();

@@ -53,14 +53,16 @@ TPrivateCups::TPrivateCups(const TOptions &options)
     }
     const QString d = dir_.path();
     // The scheduler's children (running as another user when we are root) pass through.
-    QFile::setPermissions(d, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
-                                 QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    QFile::setPermissions(d,
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                              | QFile::ReadOther | QFile::ExeOther);
     for (const char *sub : {"etc", "etc/ppd", "spool", "spool/tmp", "cache", "state", "log", "bin"})
         QDir(d).mkpath(QString::fromLatin1(sub));
     LinkEntries(QStringLiteral("/usr/lib/cups/filter"), d + QStringLiteral("/bin/filter"));
     LinkEntries(QStringLiteral("/usr/lib/cups/backend"), d + QStringLiteral("/bin/backend"));
     for (const char *sub : {"cgi-bin", "daemon", "monitor", "notifier", "driver"})
-        QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(sub), d + QStringLiteral("/bin/") + QLatin1String(sub));
+        QFile::link(QStringLiteral("/usr/lib/cups/") + QLatin1String(sub),
+                    d + QStringLiteral("/bin/") + QLatin1String(sub));
     const bool root = ::geteuid() == 0;
     for (const QString &b : options.Backends) {
         const QString target = d + QStringLiteral("/bin/backend/") + QFileInfo(b).fileName();
@@ -70,9 +72,10 @@ TPrivateCups::TPrivateCups(const TOptions &options)
             return;
         }
         // A backend that only its owner may run is run by a root scheduler as root.
-        QFile::setPermissions(target, root ? (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
-                                           : (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
-                                              QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+        QFile::setPermissions(target,
+                              root ? (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner)
+                                   : (QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
     }
 
     QString conf = QStringLiteral("Listen %1\nLogLevel debug\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
@@ -96,8 +99,8 @@ TPrivateCups::TPrivateCups(const TOptions &options)
     }
     const QString confPath = d + QStringLiteral("/etc/cupsd.conf");
     const QString filesPath = d + QStringLiteral("/etc/cups-files.conf");
-    if (!WriteText(confPath, conf) || !WriteText(filesPath, files) ||
-        !WriteText(d + QStringLiteral("/etc/client.conf"), QStringLiteral("ServerName %1\n").arg(Socket()))) {
+    if (!WriteText(confPath, conf) || !WriteText(filesPath, files)
+        || !WriteText(d + QStringLiteral("/etc/client.conf"), QStringLiteral("ServerName %1\n").arg(Socket()))) {
         error_ = QStringLiteral("cannot write the configuration");
         return;
     }
@@ -107,8 +110,8 @@ TPrivateCups::TPrivateCups(const TOptions &options)
 
     cupsd_.setProcessChannelMode(QProcess::MergedChannels);
     cupsd_.setStandardOutputFile(d + QStringLiteral("/log/cupsd.out"));
-    cupsd_.start(QStringLiteral("/usr/sbin/cupsd"), {QStringLiteral("-f"), QStringLiteral("-c"), confPath,
-                                                     QStringLiteral("-s"), filesPath});
+    cupsd_.start(QStringLiteral("/usr/sbin/cupsd"),
+                 {QStringLiteral("-f"), QStringLiteral("-c"), confPath, QStringLiteral("-s"), filesPath});
     if (!cupsd_.waitForStarted(StartMs)) {
         error_ = QStringLiteral("cupsd did not start: %1").arg(cupsd_.errorString());
         return;
@@ -167,8 +170,8 @@ int TPrivateCups::Client(const QString &program, const QStringList &args, QStrin
 bool TPrivateCups::AddQueue(const QString &name, const QString &description, const QString &deviceUri,
                             const QString &ppd)
 {
-    QStringList args{QStringLiteral("-p"), name, QStringLiteral("-D"), description, QStringLiteral("-v"), deviceUri,
-                     QStringLiteral("-E")};
+    QStringList args{QStringLiteral("-p"), name,      QStringLiteral("-D"), description,
+                     QStringLiteral("-v"), deviceUri, QStringLiteral("-E")};
     if (ppd.isEmpty())
         args << QStringLiteral("-m") << QStringLiteral("raw");
     else

@@ -14,7 +14,7 @@
 class TPrivateCups {
 public:
     struct TOptions {
-        QStringList Backends;                              // executables copied into the backend folder
+        QStringList Backends;                             // executables copied into the backend folder
         std::vector<std::pair<QString, QString>> SetEnv;  // variables passed to backends and filters
         bool PreserveJobFiles = true;
     };
