@@ -42,7 +42,7 @@ QString AcceptedPrintedFile(const QString &path)
     const QFileInfo fi(path);
     if (!fi.exists() || !fi.isFile())
         return {};
-    const QString file = fi.canonicalFilePath();
+    QString file = fi.canonicalFilePath();
     const QString folder = QFileInfo(scrivo::paths::VirtualPrinterImportDir()).canonicalFilePath();
     if (file.isEmpty() || folder.isEmpty() || !QFileInfo(file).isFile())
         return {};
