@@ -274,6 +274,8 @@ public:
     // cdPrintStarted: back to the board and the TIFF import window waiting.
     // While the board is busy it waits for the board to be free.
     void PrintStarted();
+    // Fills in what the TIFF import window needs of the board (canvas_vprinter.cpp).
+    void ConnectTiffImport();
     // A recording runs or is paused, a stroke is under way or a modal dialog is open.
     bool BoardBusy() const;
     // The Tag of the desktop window (frmWinMode): 1 window mode, 2 desktop

@@ -2,7 +2,6 @@
 // menus, bars and rings under their final names and do nothing for now.
 #include "canvas/canvas.h"
 
-bool TfrmCanvas::PrintImageToVirtualPrinter(const QString & /*Filename*/) { return false; }
 void TfrmCanvas::mnuSaveNoteClick() {}
 void TfrmCanvas::mnuPrintNoteClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}

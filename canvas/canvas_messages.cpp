@@ -138,7 +138,8 @@ void TfrmCanvas::OpenHandedOverFile(const QString &Path)
 
 void TfrmCanvas::PrintStarted()
 {
-    if (BoardBusy()) {
+    // A job that starts during an import waits for it.
+    if (BoardBusy() || (frmTiffImport && frmTiffImport->Importing())) {
         tmrPrintStarted->start();
         return;
     }
@@ -149,6 +150,7 @@ void TfrmCanvas::PrintStarted()
     SetForegroundWindow(Handle());
     if (!frmTiffImport)
         CreateForm(frmTiffImport);
+    ConnectTiffImport();
     frmTiffImport->HoldHourglass();
     frmTiffImport->PrepareWaiting();
     frmTiffImport->show();

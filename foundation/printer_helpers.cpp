@@ -110,4 +110,28 @@ void RestoreDefaultPrinter()
     SetDefaultPrinter(PreviousDefaultPrinter);
 }
 
-bool SetPrinterPage(const QString & /*printerName*/, bool /*Portrait*/) { return false; }
+bool SetPrinterPage(const QString &printerName, bool Portrait)
+{
+    cups_dest_t *dests = nullptr;
+    const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
+    std::vector<TPrinterQueue> queues;
+    std::vector<int> index;  // queue entry -> dests entry
+    for (int i = 0; i < n; ++i)
+        if (!dests[i].instance) {
+            queues.push_back(QueueOf(dests[i]));
+            index.push_back(i);
+        }
+    const int k = FindPrinterQueue(queues, printerName);
+    if (k < 0) {
+        cupsFreeDests(n, dests);
+        return false;
+    }
+    cups_dest_t &d = dests[index[size_t(k)]];
+    // The user's own options of that queue, as lpoptions keeps them.
+    d.num_options = cupsAddOption("orientation-requested", Portrait ? "3" : "4", d.num_options, &d.options);
+    d.num_options = cupsAddOption("media", "A4", d.num_options, &d.options);
+    d.num_options = cupsAddOption("print-quality", "4", d.num_options, &d.options);
+    const bool ok = cupsSetDests2(CUPS_HTTP_DEFAULT, n, dests) == 0;
+    cupsFreeDests(n, dests);
+    return ok;
+}

@@ -137,6 +137,14 @@ QString UserDataDir()
     return WithSlash(QDir::cleanPath(base + QStringLiteral("/scrivo")));
 }
 
+QString VirtualPrinterImportDir()
+{
+    QString base = EnvDir("XDG_DATA_HOME");
+    if (base.isEmpty())
+        base = HomeDir() + QStringLiteral("/.local/share");
+    return WithSlash(QDir::cleanPath(base + QStringLiteral("/TarvikVPrinter/Imported")));
+}
+
 QString PrivateTempBase()
 {
     std::lock_guard lock(g_mutex);

@@ -12,6 +12,9 @@ QString LanguageDir();  // DataDir() + "Language/"
 QString DocumentsDir();
 // The user's writable data folder for this program (server lists, updater copies), final '/'.
 QString UserDataDir();
+// Where the virtual printer leaves the printed pages of this user:
+// UserDataDir's base (XDG data home) + "TarvikVPrinter/Imported", final '/'.
+QString VirtualPrinterImportDir();
 // Private per-user base for work folders: 0700, owned by this user, checked
 // each time (a folder of another owner or a link is refused and a fresh one
 // made); final '/'. Empty when no safe folder can be had.

@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
+#include <functional>
 
 #include "platform/form.h"
 
@@ -28,10 +29,24 @@ private:
     int frame_ = 0;
 };
 
+// What the import needs of the board; the board fills these in when it makes
+// the window. Unset entries do nothing.
+struct TTiffImportBoard {
+    std::function<QSize()> BoardSize;            // the board window's size
+    std::function<void()> BeforeImport;          // back to 100 %, the current page into the cache
+    std::function<void(QImage &)> DrawLogo;      // the logo drawn onto a new page
+    std::function<void(int)> ShowPage;           // CurrNote := n (from 1) and the page shown
+    std::function<void(const QString &)> Error;  // the application's error box
+};
+
 class TfrmTiffImport : public TForm {
     Q_OBJECT
 public:
     TfrmTiffImport();
+
+    // The printed file received last (its resolved path); empty before.
+    QString TiffName;
+    TTiffImportBoard BoardHooks;
 
     QProgressBar *ProgressBar1 = nullptr;
     QCheckBox *chkRotate = nullptr;
@@ -50,12 +65,30 @@ public:
     void HoldHourglass();
     ~TfrmTiffImport() override;
 
+    // WM_COPYDATA of kind cdPrintedFile: a file that lies, links resolved, in
+    // the virtual printer's folder is opened and its first page shown. Other
+    // paths are passed over (the window keeps waiting). During an import the
+    // path waits until the next PrepareWaiting.
+    void ReceivePrintedFile(const QString &path);
+    bool Importing() const { return importing_; }
+    void chkRotateClick();
+    void btnImportClick();
+    void btnCancelClick();
+
+    // A page of w x h fitted to a board of W x H (see the body for the rules);
+    // a null image when the result would be too large.
+    static QImage FitPage(const QImage &page, QSize board, bool imagePending);
+
 protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void ReleaseHourglass();
+    void ShowPreview(const QImage &img);
+    void WMCopyData(TMessage &m);
     bool hourglass_ = false;
+    bool importing_ = false;
+    QString pending_;  // a printed file that arrived during an import
 };
 
 extern TfrmTiffImport *frmTiffImport;
