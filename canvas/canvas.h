@@ -570,6 +570,8 @@ public:
     // --- the page list and the clip-art browser (canvas_pages_ui.cpp) ---
     // Opens the clip-art browser (made once, kept for the board's life).
     void OpenClipart() override;
+    // Closes the clip-art browser when it shows, setting GalleryWasOpen.
+    void PutGalleryAway();
     // The page list, modal; nothing while a stroke is under way.
     void btnPaperListClick(QObject *Sender) override;
     // What the two windows use of the board.

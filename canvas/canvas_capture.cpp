@@ -207,6 +207,7 @@ void TfrmCanvas::DoCapture(bool /*bDrawPen*/)
         frmWinMode->tmrTopMost->stop();
         frmWinMode->close();
     }
+    PutGalleryAway();
     if (frmSpot && frmSpot->isVisible()) {
         SpotWasOpen = true;
         frmSpot->close();

@@ -19,6 +19,7 @@
 #include "toolwindows/float_eraser.h"
 #include "toolwindows/float_figure.h"
 #include "toolwindows/float_main.h"
+#include "toolwindows/gallery.h"
 #include "toolwindows/float_note.h"
 #include "toolwindows/float_pen.h"
 #include "toolwindows/float_rec.h"
@@ -106,6 +107,7 @@ void TfrmCanvas::EnterDesktopMode()
     }
     if (FToolPosition == fpFloating)
         CloseFloatingSubRings();
+    PutGalleryAway();
     CloseOverlayWindows();
 
     // A new desktop window at every entry; its Tag is the button's kind.
@@ -154,6 +156,13 @@ void TfrmCanvas::ReturnToBoard()
             move(SavedCanvasPos.X, SavedCanvasPos.Y);
             break;
         default: break;
+        }
+    });
+    Guarded("gallery", [this] {
+        if (GalleryWasOpen) {
+            GalleryWasOpen = false;
+            if (frmGallery)
+                frmGallery->show();
         }
     });
     Guarded("tool", [this] {

@@ -105,3 +105,11 @@ void TfrmCanvas::OpenClipart()
     frmGallery->raise();
     frmGallery->activateWindow();
 }
+
+void TfrmCanvas::PutGalleryAway()
+{
+    if (!frmGallery || !frmGallery->isVisible())
+        return;
+    GalleryWasOpen = true;
+    frmGallery->close();
+}

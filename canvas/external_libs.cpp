@@ -36,7 +36,10 @@ bool LoadEncoderLibrary()
     EndEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary.Get(), "EndEnc"));
     PauseEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary.Get(), "PauseEnc"));
     ResumeEnc = reinterpret_cast<TEncCall>(dlsym(EncoderLibrary.Get(), "ResumeEnc"));
-    return true;
+    if (StartEnc && EndEnc && PauseEnc && ResumeEnc)
+        return true;
+    UnloadEncoderLibrary();  // a library lacking an entry point is not used at all
+    return false;
 }
 
 void UnloadEncoderLibrary()

@@ -6,7 +6,7 @@
 
 namespace scrivo::ext {
 // Loads the screen recorder into EncoderLibrary and binds StartEnc, EndEnc,
-// PauseEnc and ResumeEnc; true when loaded.
+// PauseEnc and ResumeEnc; true when loaded with all four.
 bool LoadEncoderLibrary();
 // Unbinds the four entry points and unloads the library when loaded.
 void UnloadEncoderLibrary();

@@ -142,6 +142,7 @@ bool &UpdateClosing = ProgramGlobals.UpdateClosing;
 int &SavedFloatingLeft = ProgramGlobals.SavedFloatingLeft;
 bool &BoardAwayForPrint = ProgramGlobals.BoardAwayForPrint;
 bool &ImagePrintPending = ProgramGlobals.ImagePrintPending;
+bool &GalleryWasOpen = ProgramGlobals.GalleryWasOpen;
 TToolPosition &ToolPosBeforeMulti = ProgramGlobals.ToolPosBeforeMulti;
 bool &SpotWasOpen = ProgramGlobals.SpotWasOpen;
 bool &WarpWasOpen = ProgramGlobals.WarpWasOpen;

@@ -175,7 +175,7 @@ struct TProgramGlobals {
     // Set before a picture goes to the virtual printer; the TIFF window fits its pages for it.
     bool ImagePrintPending = false;
     TToolPosition ToolPosBeforeMulti = fpNone;
-    bool SpotWasOpen = false, WarpWasOpen = false;
+    bool SpotWasOpen = false, WarpWasOpen = false, GalleryWasOpen = false;
     // The canvas's Left and Top, kept when the floating layout leaves for the desktop mode.
     TPoint SavedCanvasPos;
     void Reset();
@@ -212,6 +212,7 @@ extern bool &ProgramClosing, &UpdateAvailable, &UpdateAccepted, &UpdateClosing;
 extern int &SavedFloatingLeft;
 extern bool &BoardAwayForPrint;
 extern bool &ImagePrintPending;
+extern bool &GalleryWasOpen;
 extern TToolPosition &ToolPosBeforeMulti;
 extern QString &ContentsFileName;
 extern std::string &ScreenRecFileName;

@@ -13,6 +13,7 @@
 #include "foundation/messages_ids.h"
 #include "platform/resources.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "toolwindows/gallery.h"
 #include "toolwindows/preview_video.h"
 #include "toolwindows/win_mode.h"
 
@@ -136,6 +137,23 @@ TEST_F(DesktopMode, CameraPreviewIsPutAwayAndComesBackOnlyWhenItWasShown)
         EXPECT_EQ(frmPreviewVideo->isVisible(), shown);
         EXPECT_FALSE(c->ViewPreviewVideo);
         DestroyForm(frmPreviewVideo);
+    }
+}
+
+TEST_F(DesktopMode, ClipArtBrowserIsPutAwayAndComesBackOnlyWhenItWasShown)
+{
+    GalleryList.clear();
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        c->OpenClipart();
+        ASSERT_NE(frmGallery, nullptr);
+        frmGallery->setVisible(shown);
+        c->btnSwapModeClick(nullptr);
+        EXPECT_FALSE(frmGallery->isVisible());
+        EXPECT_EQ(GalleryWasOpen, shown);
+        c->btnSwapModeClick(nullptr);
+        EXPECT_EQ(frmGallery->isVisible(), shown);
+        EXPECT_FALSE(GalleryWasOpen);
     }
 }
 
