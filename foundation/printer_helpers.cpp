@@ -16,6 +16,20 @@ TPrinterQueue QueueOf(const cups_dest_t &d)
     return q;
 }
 
+// Entry of dests (instances left out) whose printer name is name; -1 when none.
+int FindDest(cups_dest_t *dests, int n, const QString &name)
+{
+    std::vector<TPrinterQueue> queues;
+    std::vector<int> index;  // queue entry -> dests entry
+    for (int i = 0; i < n; ++i)
+        if (!dests[i].instance) {
+            queues.push_back(QueueOf(dests[i]));
+            index.push_back(i);
+        }
+    const int k = FindPrinterQueue(queues, name);
+    return k < 0 ? -1 : index[size_t(k)];
+}
+
 }  // namespace
 
 std::vector<TPrinterQueue> ListPrinterQueues()
@@ -57,19 +71,11 @@ void SetDefaultPrinter(const QString &printerName)
     const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     int target = -1;
     if (!printerName.isEmpty()) {
-        std::vector<TPrinterQueue> queues;
-        std::vector<int> index;  // queue entry -> dests entry
-        for (int i = 0; i < n; ++i)
-            if (!dests[i].instance) {
-                queues.push_back(QueueOf(dests[i]));
-                index.push_back(i);
-            }
-        const int k = FindPrinterQueue(queues, printerName);
-        if (k < 0) {
+        target = FindDest(dests, n, printerName);
+        if (target < 0) {
             cupsFreeDests(n, dests);
             return;
         }
-        target = index[size_t(k)];
     }
     if (n > 0) {
         for (int i = 0; i < n; ++i)
@@ -114,19 +120,12 @@ bool SetPrinterPage(const QString &printerName, bool Portrait)
 {
     cups_dest_t *dests = nullptr;
     const int n = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
-    std::vector<TPrinterQueue> queues;
-    std::vector<int> index;  // queue entry -> dests entry
-    for (int i = 0; i < n; ++i)
-        if (!dests[i].instance) {
-            queues.push_back(QueueOf(dests[i]));
-            index.push_back(i);
-        }
-    const int k = FindPrinterQueue(queues, printerName);
+    const int k = FindDest(dests, n, printerName);
     if (k < 0) {
         cupsFreeDests(n, dests);
         return false;
     }
-    cups_dest_t &d = dests[index[size_t(k)]];
+    cups_dest_t &d = dests[k];
     // The user's own options of that queue, as lpoptions keeps them.
     d.num_options = cupsAddOption("orientation-requested", Portrait ? "3" : "4", d.num_options, &d.options);
     d.num_options = cupsAddOption("media", "A4", d.num_options, &d.options);
