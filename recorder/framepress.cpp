@@ -336,6 +336,18 @@ bool WaitUntilRecording(TRecording *r)
     return !ErrorPosted(r->Pipeline);
 }
 
+// Pauses or resumes the live pipeline: the running time stands still while paused.
+int32_t SetRunning(bool running)
+{
+    if (!Current)
+        return ErrNotRecording;
+    if (gst_element_set_state(Current->Pipeline, running ? GST_STATE_PLAYING : GST_STATE_PAUSED)
+        == GST_STATE_CHANGE_FAILURE)
+        return ErrStateChange;
+    Current->Paused = !running;
+    return 0;
+}
+
 }  // namespace
 
 int32_t StartEnc(const char *path, int32_t quality)
@@ -360,23 +372,13 @@ int32_t StartEnc(const char *path, int32_t quality)
 int32_t PauseEnc()
 {
     std::lock_guard<std::mutex> hold(Lock);
-    if (!Current)
-        return ErrNotRecording;
-    if (gst_element_set_state(Current->Pipeline, GST_STATE_PAUSED) == GST_STATE_CHANGE_FAILURE)
-        return ErrStateChange;
-    Current->Paused = true;
-    return 0;
+    return SetRunning(false);
 }
 
 int32_t ResumeEnc()
 {
     std::lock_guard<std::mutex> hold(Lock);
-    if (!Current)
-        return ErrNotRecording;
-    if (gst_element_set_state(Current->Pipeline, GST_STATE_PLAYING) == GST_STATE_CHANGE_FAILURE)
-        return ErrStateChange;
-    Current->Paused = false;
-    return 0;
+    return SetRunning(true);
 }
 
 int32_t EndEnc()
