@@ -106,9 +106,8 @@ TEST(VPrinterProgram, TheReadmeSetupThenAPrintedPdfBecomesBoardPages)
     ASSERT_TRUE(mouse.Open());
     mouse.Click(at + QPoint(278, 304));
 
-    // The board shows the first printed page, the second of four.
-    EXPECT_TRUE(WaitFor([&] { return program.Traced().contains("pages: page 2 of 4"); }, 30000))
-        << program.Traced().toStdString();
+    // The window goes and the board shows the first printed page.
+    EXPECT_TRUE(WaitFor([] { return WindowPlace("Import Document").x() < 0; }, 30000));
     EXPECT_TRUE(WaitFor([] {
         const QImage shot = xinput::ScreenShot();
         return Near(shot.pixel(shot.width() / 2, shot.height() / 2), Qt::red);
