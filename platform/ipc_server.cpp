@@ -118,9 +118,11 @@ private:
 
     void Forget(Connection *st)
     {
+        // The list may hold the last reference: st is gone after the removal.
+        const QPointer<QLocalSocket> socket = st->socket;
         conns_.remove_if([st](const std::shared_ptr<Connection> &p) { return p.get() == st; });
-        if (st->socket)
-            st->socket->deleteLater();
+        if (socket)
+            socket->deleteLater();
     }
 
     bool DropOldestStale()
