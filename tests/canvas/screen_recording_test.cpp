@@ -101,7 +101,8 @@ protected:
     }
     void TearDown() override
     {
-        c->EndScreenRecordingOnClose();
+        if (c)
+            c->EndScreenRecordingOnClose();
         DestroyForms();
     }
     QStringList Videos() const { return QDir(Info.RecFolder).entryList({"*.wmv"}, QDir::Files); }
@@ -278,6 +279,7 @@ TEST_F(ScreenRecording, ClosingTheBoardFinishesTheVideo)
     c->close();
     ASSERT_TRUE(WaitFor([&] { return !c->isVisible(); }, 10000));
     DestroyForms();
+    c = nullptr;
     const testenv::TMediaInfo info = testenv::DiscoverMedia(video);
     ASSERT_TRUE(info.Ok);
     EXPECT_NEAR(info.Duration, 1.5, 0.5);
