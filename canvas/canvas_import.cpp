@@ -22,6 +22,7 @@
 #include "foundation/texts.h"
 #include "foundation/types.h"
 #include "platform/codepage.h"
+#include "platform/cursors.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "toolwindows/float_color.h"
@@ -55,12 +56,7 @@ QString Filter(int languageId)
     return f;
 }
 
-struct TBusyCursor {
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+using scrivo::cursors::TBusyCursor;
 
 bool NameInUse(const QString &name)
 {

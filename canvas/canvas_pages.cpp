@@ -20,6 +20,7 @@
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "platform/codepage.h"
+#include "platform/cursors.h"
 #include "platform/trace.h"
 #include "toolwindows/float_main.h"
 #include "toolwindows/float_pen.h"
@@ -36,13 +37,7 @@ QColor NoteColour()
 
 uint16_t U16(int v) { return uint16_t(std::clamp(v, 0, 0xFFFF)); }
 
-// The hourglass from here to the end of the scope.
-struct TBusyCursor {
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+using scrivo::cursors::TBusyCursor;
 
 // A stamp not yet used by a page or cache file: two pages made within one
 // millisecond get consecutive stamps.

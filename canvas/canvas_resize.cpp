@@ -21,6 +21,7 @@
 #include "foundation/sysutils.h"
 #include "foundation/types.h"
 #include "platform/codepage.h"
+#include "platform/cursors.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
 #include "toolwindows/float_main.h"
@@ -46,12 +47,7 @@ QRect DesktopFor(const QRect &screen)
     return SeveralMonitors() && Info.UseDual && s ? s->virtualGeometry() : screen;
 }
 
-struct TBusyCursor {
-    TBusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+using scrivo::cursors::TBusyCursor;
 
 // The size a page image takes on the new board, or an empty size when it is
 // kept as it is: an image of the old board size becomes the new one; one as

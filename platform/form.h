@@ -34,3 +34,12 @@ private:
     HWND handle_ = 0;
     std::unordered_map<UINT, std::function<void(TMessage &)>> handlers_;
 };
+
+// Names a control and places it in its parent; returns it.
+template <class W>
+W *Place(W *w, const char *name, int x, int y, int width, int height)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    w->setGeometry(x, y, width, height);
+    return w;
+}

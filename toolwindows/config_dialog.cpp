@@ -6,23 +6,16 @@
 #include <QGroupBox>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QStyledItemDelegate>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
+#include "platform/form.h"
 #include "toolwindows/board_access.h"
 
 namespace {
-
-template <class W>
-W *Place(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
 
 QLabel *Caption(QWidget *parent, int x, int y, int width = 200)
 {
@@ -107,7 +100,7 @@ int TfrmConfig::LanguageRow(int languageId)
 
 TfrmConfig::TfrmConfig()
     : TModalForm(QStringLiteral("TfrmConfig"),
-                  Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+                 Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmConfig"));
     setFixedSize(476, 420);
@@ -323,9 +316,10 @@ void TfrmConfig::BuildOthers()
     captions_.push_back({gb, "Menu", 817});
     captions_.push_back({Caption(gb, 12, 24, 150), "Menu", 817});
     cbLanguage = Place(new QComboBox(gb), "cbLanguage", 170, 22, 254, 22);
-    for (const char *name : {"한국어", "English", "日本語", "français", "Deutsch", "italiano", "português", "简体中文",
-                             "español", "русский", "dansk", "Indonesia", "български", "polski", "فارسی", "Lietuvos",
-                             "Монгол", "Việt", "繁体中文", "Svenska", "Norsk", "Suomi", "čeština", "العربية", "român"})
+    for (const char *name :
+         {"한국어",   "English", "日本語",    "français",  "Deutsch", "italiano", "português", "简体中文", "español",
+          "русский",  "dansk",   "Indonesia", "български", "polski",  "فارسی",    "Lietuvos",  "Монгол",   "Việt",
+          "繁体中文", "Svenska", "Norsk",     "Suomi",     "čeština", "العربية",  "român"})
         cbLanguage->addItem(QString::fromUtf8(name));
     connect(cbLanguage, &QComboBox::activated, this, [this] { languageTouched_ = true; });
     auto *restart = Caption(gb, 12, 56, 412);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "foundation/texts.h"
+#include "platform/cursors.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 #include "toolwindows/add_gallery.h"
@@ -27,12 +28,7 @@ TfrmGallery *frmGallery = nullptr;
 
 namespace {
 
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+using scrivo::cursors::TBusyCursor;
 
 constexpr int ThumbCacheKiB = 64 * 1024;
 

@@ -16,6 +16,8 @@
 
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
+#include "platform/cursors.h"
+#include "platform/form.h"
 #include "platform/trace.h"
 
 QString TfrmImportDlg::ConverterProgram = QStringLiteral("gs");
@@ -32,20 +34,7 @@ constexpr char PageAreaScript[] =
     "{ aload pop 3 -1 roll sub abs 3 1 roll sub abs mul } { 0 } ifelse } stopped { 0 } if "
     "2 copy lt { exch } if pop } for round cvi = quit";
 
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-template <class W>
-W *Place(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
+using scrivo::cursors::TBusyCursor;
 
 QStringList QueryArguments(const QString &fileName, const char *script)
 {

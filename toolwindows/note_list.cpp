@@ -14,17 +14,13 @@
 #include "foundation/event43.h"
 #include "foundation/texts.h"
 #include "platform/codepage.h"
+#include "platform/cursors.h"
 #include "platform/trace.h"
 #include "toolwindows/parallel_for.h"
 
 namespace {
 
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
+using scrivo::cursors::TBusyCursor;
 
 }  // namespace
 

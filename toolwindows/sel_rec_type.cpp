@@ -15,6 +15,8 @@
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
+#include "platform/cursors.h"
+#include "platform/form.h"
 #include "platform/paths.h"
 #include "platform/trace.h"
 
@@ -26,21 +28,7 @@ constexpr int AudioTestHeight = 296;
 
 QString SelText(int key) { return LangText("SelRecType", key); }
 
-// The hourglass for the life of the object, also when an error leaves early.
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
-
-template <class W>
-W *Place(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
+using scrivo::cursors::TBusyCursor;
 
 }  // namespace
 

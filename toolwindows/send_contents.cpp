@@ -22,6 +22,7 @@
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
+#include "platform/form.h"
 #include "platform/trace.h"
 #include "toolwindows/upload_packet.h"
 
@@ -41,14 +42,6 @@ const QString NoCategoryText = QStringLiteral("Choose a subject first.");
 const QString TooLargeText = QStringLiteral("The file is too large to send: it must be smaller than 2 GB.");
 const QString SeparatorText = QStringLiteral("Name and description may not contain \";\".");
 const QString CutOffText = QStringLiteral("The connection ended before the transfer was complete.");
-
-template <class W>
-W *Place(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
 
 // Only the first "%s" of the template is replaced; nothing else is read as a
 // format.
