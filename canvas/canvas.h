@@ -1114,8 +1114,7 @@ private:
     // The save dialog of a recording in Info.RecFolder; false when cancelled.
     // Chosen is the absolute path, or empty when an existing file was not to
     // be replaced.
-    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed,
-                             QString &Chosen);
+    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed, QString &Chosen);
     void ClosePreviewWindow();
     void PlacePreviewWindow();
     void RecordingFailed(TMessage &m);

@@ -103,7 +103,8 @@ QString JoinPdf(const QString &Gs, const QStringList &Images, const QString &Tar
     QStringList pdfs;
     int n = 0;
     for (const QString &image : Images) {
-        const QString pdf = work.filePath(QStringLiteral("%1_%2.pdf").arg(++n, 3, 10, QLatin1Char('0')).arg(QFileInfo(image).completeBaseName()));
+        const QString pdf = work.filePath(
+            QStringLiteral("%1_%2.pdf").arg(++n, 3, 10, QLatin1Char('0')).arg(QFileInfo(image).completeBaseName()));
         const QStringList one{image};
         try {
             TImageToPDF(one, pdf).CreatePDF();
@@ -119,9 +120,12 @@ QString JoinPdf(const QString &Gs, const QStringList &Images, const QString &Tar
     // The interpreter reads "%" in the output name as a page number format.
     QString out = tmp.fileName();
     out.replace(QLatin1Char('%'), QStringLiteral("%%"));
-    QStringList args{QStringLiteral("-dSAFER"),        QStringLiteral("-dBATCH"),
-                     QStringLiteral("-dNOPAUSE"),      QStringLiteral("-q"),
-                     QStringLiteral("-sDEVICE=pdfwrite"), QStringLiteral("-dPDFSETTINGS=/prepress"),
+    QStringList args{QStringLiteral("-dSAFER"),
+                     QStringLiteral("-dBATCH"),
+                     QStringLiteral("-dNOPAUSE"),
+                     QStringLiteral("-q"),
+                     QStringLiteral("-sDEVICE=pdfwrite"),
+                     QStringLiteral("-dPDFSETTINGS=/prepress"),
                      QStringLiteral("-sOutputFile=") + out};
     args << pdfs;
     QString output;
@@ -130,9 +134,9 @@ QString JoinPdf(const QString &Gs, const QStringList &Images, const QString &Tar
     const bool looksRight = result.open(QIODevice::ReadOnly) && result.read(5) == "%PDF-";
     result.close();
     if (rc != 0 || !looksRight) {
-        const QString why = rc == -1   ? QStringLiteral("could not be started")
-                            : rc == -2 ? QStringLiteral("did not finish in time")
-                                       : QStringLiteral("failed (exit code %1)").arg(rc);
+        const QString why = rc == -1 ? QStringLiteral("could not be started")
+            : rc == -2               ? QStringLiteral("did not finish in time")
+                                     : QStringLiteral("failed (exit code %1)").arg(rc);
         return QStringLiteral("The PDF %1 was not written: %2 %3.\n%4").arg(Target, Gs, why, output.trimmed());
     }
     if (std::rename(QFile::encodeName(tmp.fileName()).constData(), QFile::encodeName(Target).constData()) != 0)
@@ -153,7 +157,8 @@ void TfrmCanvas::mnuSaveNoteClick()
     if (dlg.ShowModal() == 1) {
         const TBusyCursor busy;
         const QString folder = dlg.edtFolderName->text();
-        const QString base = (folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/')) + dlg.edtFileName->text();
+        const QString base = (folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/'))
+            + dlg.edtFileName->text();
         Info.SaveNote = folder;
         const QString ext = dlg.Ext();
         const bool all = dlg.gbEntireSlide->isChecked();

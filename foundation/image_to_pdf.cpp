@@ -66,7 +66,8 @@ void TImageToPDF::CreatePDF()
     TPdfText t;
     t.Line("%PDF-1.2");
     t.Begin(1);
-    for (const char *s : {"<<", "/Type /Catalog", "/Pages 2 0 R", "/OpenAction [3 0 R /XYZ -32768 -32768 1 ]", ">>", "endobj"})
+    for (const char *s :
+         {"<<", "/Type /Catalog", "/Pages 2 0 R", "/OpenAction [3 0 R /XYZ -32768 -32768 1 ]", ">>", "endobj"})
         t.Line(s);
     t.Begin(2);
     t.Line("<<");

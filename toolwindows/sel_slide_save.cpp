@@ -97,8 +97,8 @@ void TfrmSelSlideSave::showEvent(QShowEvent *event)
 
 bool TfrmSelSlideSave::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == edtFileName && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent *>(event)->text() == QStringLiteral("."))
+    if (watched == edtFileName && event->type() == QEvent::KeyPress
+        && static_cast<QKeyEvent *>(event)->text() == QStringLiteral("."))
         return true;
     return TModalForm::eventFilter(watched, event);
 }

@@ -128,13 +128,14 @@ TEST_F(SaveNoteExport, PdfOfAllPagesIsOneFileAndNothingElse)
             QStringLiteral("Page\\s+%1 size:\\s+%2 x %3 pts").arg(i + 1).arg(page.width()).arg(page.height()))))
             << info.toStdString();
         const QString png = QDir::temp().filePath(QStringLiteral("scrivo-export-%1").arg(i));
-        RunTool("pdftoppm", {"-r", "72", "-png", "-singlefile", "-f", QString::number(i + 1), "-l",
-                         QString::number(i + 1), pdf, png});
+        RunTool(
+            "pdftoppm",
+            {"-r", "72", "-png", "-singlefile", "-f", QString::number(i + 1), "-l", QString::number(i + 1), pdf, png});
         const QImage r = QImage(png + ".png").convertToFormat(QImage::Format_RGB32);
         QFile::remove(png + ".png");
         ASSERT_EQ(r.size(), page.size()) << i;
-        for (const QPoint p : {QPoint(1, 1), QPoint(page.width() / 2, page.height() / 2),
-                               QPoint(page.width() - 2, page.height() - 2)})
+        for (const QPoint p :
+             {QPoint(1, 1), QPoint(page.width() / 2, page.height() / 2), QPoint(page.width() - 2, page.height() - 2)})
             EXPECT_LE(Diff(r.pixel(p), page.pixel(p)), 12) << i;
     }
 

@@ -86,15 +86,14 @@ TEST(ImageToPdf, OddWidthBitmapGivesTheExactFile)
                                 "/XObject << /Im0 4 0 R >>\n/ProcSet [ /PDF /ImageC ]\n>>\n"
                                 "/MediaBox [ 0 0 3 2 ]\n/Contents 5 0 R\n>>\nendobj\n"
                                 "4 0 obj\n<<\n/Type /XObject\n/Subtype /Image\n/Name /Im0\n/Width 3\n/Height 2\n"
-                                "/BitsPerComponent 8\n/Filter []\n/ColorSpace /DeviceRGB\n/Length 18 >>\nstream\n") +
-                            QByteArray::fromHex("ff000000ff000000ff010203040506070809") +
-                            QByteArray(
-                                "endstream\nendobj\n"
-                                "5 0 obj\n<< /Length 27 >>\nstream\nq\n3 0 0 2 0 0 cm\n/Im0 Do\nQ\nendstream\nendobj\n"
-                                "xref\n0 6\n0000000000 65535 f \n"
-                                "0000000009 00000 n \n0000000100 00000 n \n0000000159 00000 n \n"
-                                "0000000313 00000 n \n0000000495 00000 n \n"
-                                "trailer\n<<\n/Size 6\n/Root 1 0 R\n>>\nstartxref\n571\n%%EOF");
+                                "/BitsPerComponent 8\n/Filter []\n/ColorSpace /DeviceRGB\n/Length 18 >>\nstream\n")
+        + QByteArray::fromHex("ff000000ff000000ff010203040506070809")
+        + QByteArray("endstream\nendobj\n"
+                     "5 0 obj\n<< /Length 27 >>\nstream\nq\n3 0 0 2 0 0 cm\n/Im0 Do\nQ\nendstream\nendobj\n"
+                     "xref\n0 6\n0000000000 65535 f \n"
+                     "0000000009 00000 n \n0000000100 00000 n \n0000000159 00000 n \n"
+                     "0000000313 00000 n \n0000000495 00000 n \n"
+                     "trailer\n<<\n/Size 6\n/Root 1 0 R\n>>\nstartxref\n571\n%%EOF");
     EXPECT_EQ(got, want);
 }
 
@@ -156,8 +155,8 @@ TEST(ImageToPdf, BadInputLeavesTheExistingOutput)
     const QString out = Write(dir, "out.pdf", old);
     const QString notBmp = Write(dir, "x.bmp", "this is no bitmap");
     const QString good = Write(dir, "g.bmp", MakeBmp(3, 2, 24, false, Px3x2));
-    for (const QStringList &list : {QStringList{notBmp}, QStringList{dir.filePath("missing.bmp")},
-                                    QStringList{good, notBmp}}) {
+    for (const QStringList &list :
+         {QStringList{notBmp}, QStringList{dir.filePath("missing.bmp")}, QStringList{good, notBmp}}) {
         TImageToPDF w(list, out);
         EXPECT_THROW(w.CreatePDF(), EImageError);
         EXPECT_EQ(ReadAll(out), old);

@@ -21,12 +21,12 @@ struct TCase {
     QStringList existing;  // files made in the folder first
     QString folder;        // "$" stands for the temporary folder
     QString name;
-    const char *format;    // "jpg", "png", "bmp", "pdf"
+    const char *format;  // "jpg", "png", "bmp", "pdf"
     bool all;
-    QList<int> answers;    // to questions in turn: 6 Yes, 7 No
-    QList<int> messages;   // message keys shown, in order
-    int result;            // ModalResult after OK
-    QString folderAfter;   // the folder edit afterwards ("$" as above)
+    QList<int> answers;   // to questions in turn: 6 Yes, 7 No
+    QList<int> messages;  // message keys shown, in order
+    int result;           // ModalResult after OK
+    QString folderAfter;  // the folder edit afterwards ("$" as above)
 };
 
 int KeyOf(const QString &text)
@@ -53,9 +53,25 @@ TEST(SelSlideSave, ChecksInOrder)
         {"current page exists, No", {"a.jpg"}, "$", "a", "jpg", false, {7}, {105}, 0, "$"},
         {"current page exists, Yes", {"a.bmp"}, "$", "a", "bmp", false, {6}, {105}, 1, "$"},
         {"other format does not ask", {"a.jpg"}, "$", "a", "png", false, {}, {}, 1, "$"},
-        {"all pages: each numbered file", {"a001.png", "a003.png", "a004.png"}, "$", "a", "png", true, {6, 6},
-         {105, 105}, 1, "$"},
-        {"all pages: No on the second stops", {"a001.png", "a003.png"}, "$", "a", "png", true, {6, 7}, {105, 105}, 0,
+        {"all pages: each numbered file",
+         {"a001.png", "a003.png", "a004.png"},
+         "$",
+         "a",
+         "png",
+         true,
+         {6, 6},
+         {105, 105},
+         1,
+         "$"},
+        {"all pages: No on the second stops",
+         {"a001.png", "a003.png"},
+         "$",
+         "a",
+         "png",
+         true,
+         {6, 7},
+         {105, 105},
+         0,
          "$"},
         {"PDF of all checks the joined file only", {"a001.pdf", "a.pdf"}, "$", "a", "pdf", true, {7}, {105}, 0, "$"},
         {"PDF of all, no joined file", {"a001.pdf", "a001.png"}, "$", "a", "pdf", true, {}, {}, 1, "$"},
