@@ -45,6 +45,11 @@ struct TGalleryHost;
 struct TNoteListHost;
 class TPageGrid;
 class TSmoothPen;
+// Runs Program with Args (no shell), output and errors merged into Output,
+// no input; the window stays responsive meanwhile. The exit code; -1 when it
+// could not start, -2 when it was ended after TimeoutMs, -3 when it crashed.
+int RunCommandAndWait(const QString &Program, const QStringList &Args, QString *Output, int TimeoutMs);
+
 class TfrmCanvas;
 class TVideoCap;
 class TTabletPen;
@@ -563,7 +568,14 @@ public:
     int SortFile(const QString &Dir);
     // Prints a picture to the virtual printer; false on any failure.
     bool PrintImageToVirtualPrinter(const QString &Filename);
+    // Save Note: the current page or all pages as pictures or one PDF.
     void mnuSaveNoteClick();
+    // Writes cached page NoteCount (from 1) to Filename as BMP, JPEG or PNG by
+    // its extension, through a temporary name renamed on success; false when
+    // nothing was written (another extension, an unreadable page, a write error).
+    bool SaveNote(int NoteCount, const QString &Filename);
+    // The console interpreter that joins single-page PDFs.
+    QString GsProgram = QStringLiteral("gs");
     void mnuPrintNoteClick();
     void mnuMultiUser2Click(QAction *Item);
 
@@ -1104,8 +1116,7 @@ private:
     // The save dialog of a recording in Info.RecFolder; false when cancelled.
     // Chosen is the absolute path, or empty when an existing file was not to
     // be replaced.
-    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed,
-                             QString &Chosen);
+    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed, QString &Chosen);
     void ClosePreviewWindow();
     void PlacePreviewWindow();
     void RecordingFailed(TMessage &m);
