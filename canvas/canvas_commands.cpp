@@ -3,6 +3,5 @@
 #include "canvas/canvas.h"
 
 void TfrmCanvas::mnuSaveNoteClick() {}
-void TfrmCanvas::mnuPrintNoteClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
 int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }
