@@ -2,6 +2,5 @@
 // menus, bars and rings under their final names and do nothing for now.
 #include "canvas/canvas.h"
 
-void TfrmCanvas::mnuPrintNoteClick() {}
 void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
 int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }

@@ -166,10 +166,11 @@ void TfrmPlayerMain::UpdateControlStates()
         bool Enabled;
     };
     const bool video = loaded && IsVideoContents();
-    for (const TRule &r : {TRule{btnSelStart, loaded}, TRule{btnSelEnd, loaded}, TRule{btnSelClear, loaded},
-                           TRule{btnPlay, loaded}, TRule{btnPrev, loaded}, TRule{btnNext, loaded},
-                           TRule{btnEntireNote, loaded}, TRule{btnSwap, video}, TRule{btnEntireVideo, video},
-                           TRule{btnStop, s == wmppsPaused || s == wmppsPlaying}, TRule{btnOpen, s < wmppsPlaying}})
+    for (const TRule &r :
+         {TRule{btnSelStart, loaded}, TRule{btnSelEnd, loaded}, TRule{btnSelClear, loaded}, TRule{btnPlay, loaded},
+          TRule{btnPrev, loaded}, TRule{btnNext, loaded}, TRule{btnEntireNote, loaded}, TRule{btnSwap, video},
+          TRule{btnEntireVideo, video}, TRule{btnStop, s == wmppsPaused || s == wmppsPlaying},
+          TRule{btnOpen, s < wmppsPlaying}, TRule{btnPrint, s == wmppsStopped || s == wmppsPaused}})
         if (r.Control)
             r.Control->setEnabled(r.Enabled);
     if (s == wmppsPaused) {

@@ -72,10 +72,12 @@ void TfrmPlayerMain::FormCreate()
     CleanOldWorkFolders();
     CreateMediaPlayer();
     CreateListPages();
+    CreateRecentFilesPage();
     CreateFullScreenForms();
     CreateViewPanels();
     BuildPopupMenu();
     CreateSettingsControls();
+    CreatePrintControls();
 }
 
 void TfrmPlayerMain::PlaceOnScreen()
@@ -100,6 +102,7 @@ void TfrmPlayerMain::FormShow()
         SetUpVolume();
         InstallMainKeyFilter(this);
         ApplyMainFormTexts();
+        LoadRecentFiles();
         InstallFetchedUpdater();
         StartPlayerUpdateCheck(PlayerConfig.UseAutoUpdate);
     }
@@ -142,6 +145,7 @@ void TfrmPlayerMain::FormClose()
     // Nothing here may keep the window open.
     if (!SavePlayerConfig())
         scrivo::Trace("FormClose", QStringLiteral("settings not saved"));
+    SaveRecentFiles();
     if (const HWND board = FindWindow(QStringLiteral("TfrmCanvas"), QString()))
         PostMessage(board, WM_PLAYER_CLOSED, 0, 0);
     StartAcceptedUpdate();

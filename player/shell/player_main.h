@@ -15,10 +15,12 @@
 #include "platform/form.h"
 #include "platform/periodic_timer.h"
 #include "player/shell/player_utils.h"  // TViewMode
+#include "player/shell/recent_files.h"
 #include "player/shell/ticket_download.h"
 #include "player/shell/ticket_file.h"
 
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QMenu;
@@ -284,6 +286,36 @@ public:
     QAbstractButton *btnConfig = nullptr;
     bool UpdaterStarted = false;
     // --- end settings dialog ---
+
+    // --- printing notes (player_print.cpp) ---
+    // btnPrint on the bar: enabled while the media is stopped or paused.
+    void CreatePrintControls();
+    // The print dialog, then one job of the chosen notes from CacheDir.
+    void btnPrintClick();
+    QAbstractButton *btnPrint = nullptr;
+    // --- end printing notes ---
+
+    // --- recent files (recent_files.cpp) ---
+    // The third list page: lvRecentFile and its two labels.
+    void CreateRecentFilesPage();
+    void LoadRecentFiles();
+    void AddRecentFile();
+    void SaveRecentFiles();
+    void lvRecentFileDblClick();
+    void chkRecentFileAllCheckClick();
+    void lblRecentFileAllCheckClick();
+    void lblRecentFileDeleteClick();
+    // The rows as the list shows them, in order.
+    std::vector<TRecentFile> RecentFileRows() const;
+    // The date AddRecentFile writes; today unless a test sets it.
+    std::optional<QDate> RecentFileToday;
+    // The file was read (a close before the first show keeps it as it is).
+    bool RecentFilesLoaded = false;
+    QTreeWidget *lvRecentFile = nullptr;
+    QCheckBox *chkRecentFileAllCheck = nullptr;
+    QLabel *lblRecentFileAllCheck = nullptr;
+    QLabel *lblRecentFileDelete = nullptr;
+    // --- end recent files ---
 
 protected:
     void showEvent(QShowEvent *e) override;

@@ -78,6 +78,7 @@ void TfrmPlayerMain::OpenPlayerFile(const QString &fileName)
         BookmarkArchive = fileName;
         FillBookmarkList();
         UpdateCaption();
+        AddRecentFile();
     } else if (ext == QLatin1String("VCX")) {
         QString contentsFile;
         ReadTicketFile(fileName, contentsFile);

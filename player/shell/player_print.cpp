@@ -1,0 +1,63 @@
+#include "player/shell/player_print.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QToolButton>
+#include <algorithm>
+
+#include "player/modules/playback_module.h"
+#include "player/modules/playback_state.h"
+#include "player/shell/player_host.h"
+#include "player/shell/player_main.h"
+#include "player/shell/player_texts.h"
+
+TPrintTexts PlayerPrintTexts()
+{
+    TPrintTexts t;
+    t.Caption = PlayerText("Print", 600);
+    t.Group = PlayerText("Print", 601);
+    t.Printer = PlayerText("Print", 602);
+    t.CurPage = PlayerText("Print", 603);
+    t.EntirePage = PlayerText("Print", 604);
+    t.SelPage = PlayerText("Print", 605);
+    t.Ok = PlayerText("Common", 1);
+    t.Cancel = PlayerText("Common", 2);
+    return t;
+}
+
+void TfrmPlayerMain::CreatePrintControls()
+{
+    auto *b = new QToolButton(pnlBar);
+    b->setObjectName(QStringLiteral("btnPrint"));
+    b->setText(QStringLiteral("\u2399"));
+    QAbstractButton *left = btnConfig ? btnConfig : btnEntireVideo;
+    b->setGeometry(left->geometry().translated(left->width() + 2, 0));
+    b->setEnabled(false);
+    connect(b, &QAbstractButton::clicked, this, &TfrmPlayerMain::btnPrintClick);
+    btnPrint = b;
+}
+
+void TfrmPlayerMain::btnPrintClick()
+{
+    if (Module)
+        Module->PreparePrint();
+    const int count = int(player::NotesList.size());
+    TfrmPrint dlg(PlayerPrintTexts(), player::ApplyLanguageFont);
+    dlg.SetPageCount(count);
+    if (dlg.ShowModal() != 1)
+        return;
+    const QString queue = dlg.SelectedQueue();
+    const auto [first, last] = dlg.Range(Host ? Host->CurrNote() + 1 : 1);
+    QStringList files;
+    for (int n = std::max(first, 1); n <= last && n <= count; ++n)
+        files << player::CacheDir + player::NotesList[n - 1];
+    if (queue.isEmpty() || files.isEmpty())
+        return;
+    // The contents' page shape decides for every note.
+    const bool landscape = player::NoteBmp.height() < player::NoteBmp.width();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QString error = PrintImageFiles(queue, files, false, landscape, QFileInfo(ContentsPath).fileName());
+    QApplication::restoreOverrideCursor();
+    if (!error.isEmpty())
+        ShowPlayerMessage(error);
+}
