@@ -4,5 +4,4 @@
 
 void TfrmCanvas::mnuSaveNoteClick() {}
 void TfrmCanvas::mnuPrintNoteClick() {}
-void TfrmCanvas::mnuMultiUser2Click(QAction * /*Item*/) {}
 int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }
