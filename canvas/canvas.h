@@ -185,7 +185,7 @@ public:
     std::array<TMultiSlot, SlotCount> MultiSlots{};
     // Panel lefts and width, zones and separator columns for W x H and Users 2..4.
     struct TMultiLayout {
-        int P = 0;                     // panel width
+        int P = 0;                       // panel width
         std::array<int, 4> PanelLeft{};  // -1: no panel
         std::array<QRect, 4> Zones{};
         std::array<int, 3> Separators{-1, -1, -1};  // x of each separator; -1 hidden
@@ -1156,8 +1156,7 @@ private:
     // The save dialog of a recording in Info.RecFolder; false when cancelled.
     // Chosen is the absolute path, or empty when an existing file was not to
     // be replaced.
-    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed,
-                             QString &Chosen);
+    bool ChooseRecordingFile(const QString &Filter, const QString &Suffix, const QString &Proposed, QString &Chosen);
     void ClosePreviewWindow();
     void PlacePreviewWindow();
     void RecordingFailed(TMessage &m);

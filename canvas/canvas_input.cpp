@@ -11,8 +11,8 @@
 #include <QTouchEvent>
 
 #include "canvas/canvas.h"
-#include "foundation/tablet_pen.h"
 #include "foundation/messages_ids.h"
+#include "foundation/tablet_pen.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
 #include "toolwindows/float_main.h"

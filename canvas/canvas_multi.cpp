@@ -164,7 +164,7 @@ void TfrmCanvas::ComputeUserButtonRects()
 {
     UserButtonRects.fill(QRect());
     const std::array<TPngImageButton *, 4> TfrmCanvas::*rows[6] = {
-        &TfrmCanvas::btnColorUser,   &TfrmCanvas::btnPenWidthUser, &TfrmCanvas::btnFigureUser,
+        &TfrmCanvas::btnColorUser,    &TfrmCanvas::btnPenWidthUser, &TfrmCanvas::btnFigureUser,
         &TfrmCanvas::btnFigureUserUp, &TfrmCanvas::btnEraserUser,   &TfrmCanvas::btnRectEraserUser};
     for (int n = 1; n <= std::clamp(UserCount, 2, 4); ++n) {
         const size_t i = size_t(n - 1);
@@ -208,8 +208,8 @@ void TfrmCanvas::btnLeftReturnSingleClick()
     // Strokes of the other slots end where they are rather than stay open.
     for (int s = 2; s < SlotCount; ++s)
         EndMultiStroke(s);
-    const TToolPosition back =
-        ToolPosBeforeMulti >= fpBottom && ToolPosBeforeMulti <= fpFloating ? ToolPosBeforeMulti : fpBottom;
+    const TToolPosition back = ToolPosBeforeMulti >= fpBottom && ToolPosBeforeMulti <= fpFloating ? ToolPosBeforeMulti
+                                                                                                  : fpBottom;
     if (back == fpFloating)
         SetToolPosition(fpFloating);
     else

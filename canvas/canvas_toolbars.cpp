@@ -176,11 +176,10 @@ void TfrmCanvas::BuildMultiUserBar()
                            QRect(u * userWidth, 0, userWidth, MultiHeight));
         pnlUser[i] = p;
         ImageUser[i] = Picture(p, QStringLiteral("Image%1").arg(u + 3), QRect(0, 0, userWidth, MultiHeight), true);
-        QWidget *sub = Panel(p, QStringLiteral("pnlUser%1Sub").arg(u + 1),
-                             QRect(0, 0, subWidths[u], MultiHeight));
+        QWidget *sub = Panel(p, QStringLiteral("pnlUser%1Sub").arg(u + 1), QRect(0, 0, subWidths[u], MultiHeight));
         pnlUserSub[i] = sub;
-        ImageSection[i] =
-            Picture(sub, QStringLiteral("Image%1").arg(u + 8), QRect(0, 0, subWidths[u], MultiHeight), true);
+        ImageSection[i] = Picture(sub, QStringLiteral("Image%1").arg(u + 8), QRect(0, 0, subWidths[u], MultiHeight),
+                                  true);
         const int x0 = u == 1 ? 10 : 0;
         for (const TUserButton &r : kUserButtons)
             (this->*r.Buttons)[i] = TPngImageButton::Make(
@@ -195,18 +194,18 @@ void TfrmCanvas::BuildMultiUserBar()
     }
     pnlMulti->hide();
     for (int k = 0; k < 3; ++k) {
-        pnlSection[size_t(k)] =
-            Panel(this, QStringLiteral("pnlSection%1").arg(k + 1), QRect(0, 0, 1, PrimaryScreen().height()));
+        pnlSection[size_t(k)] = Panel(this, QStringLiteral("pnlSection%1").arg(k + 1),
+                                      QRect(0, 0, 1, PrimaryScreen().height()));
         pnlSection[size_t(k)]->setStyleSheet(QStringLiteral("background: black"));
         pnlSection[size_t(k)]->setAttribute(Qt::WA_StyledBackground);
         pnlSection[size_t(k)]->hide();
     }
     pnlLeftReturnSingle = Panel(this, "pnlLeftReturnSingle", QRect(0, 0, 32, MultiHeight));
     pnlRightReturnSingle = Panel(this, "pnlRightReturnSingle", QRect(0, 0, 32, MultiHeight));
-    btnLeftReturnSingle =
-        TPngImageButton::Make(pnlLeftReturnSingle, {.Name = "btnLeftReturnSingle", .Width = 32, .Height = 45});
-    btnRightReturnSingle =
-        TPngImageButton::Make(pnlRightReturnSingle, {.Name = "btnRightReturnSingle", .Width = 32, .Height = 45});
+    btnLeftReturnSingle = TPngImageButton::Make(pnlLeftReturnSingle,
+                                                {.Name = "btnLeftReturnSingle", .Width = 32, .Height = 45});
+    btnRightReturnSingle = TPngImageButton::Make(pnlRightReturnSingle,
+                                                 {.Name = "btnRightReturnSingle", .Width = 32, .Height = 45});
     btnLeftReturnSingle->LoadPictures("prevnote", "prevnote_over", "prevnote_Down", QString());
     btnRightReturnSingle->LoadPictures("nextnote", "nextnote_over", "nextnote_Down", QString());
     for (TPngImageButton *b : {btnLeftReturnSingle, btnRightReturnSingle})

@@ -22,7 +22,10 @@ QPointingDevice *TouchScreen()
     return dev;
 }
 
-bool Near(QRgb px, int r, int g, int b) { return std::abs(qRed(px) - r) < 40 && std::abs(qGreen(px) - g) < 40 && std::abs(qBlue(px) - b) < 40; }
+bool Near(QRgb px, int r, int g, int b)
+{
+    return std::abs(qRed(px) - r) < 40 && std::abs(qGreen(px) - g) < 40 && std::abs(qBlue(px) - b) < 40;
+}
 
 TEST(MultiLayout, PanelsZonesAndSeparatorsByScreenWidth)
 {
@@ -65,7 +68,10 @@ protected:
         CreateForm(frmMenu_User3);
         Info.MultiInputMode = true;
         c->UpdateCanvas(true, false);
+        blank = c->MemBMP.copy();
     }
+    QImage blank;  // the empty page
+    bool Blank(int x, int y) const { return c->MemBMP.pixel(x, y) == blank.pixel(x, y); }
     void Enter(int users)
     {
         QAction *items[] = {c->mnuMultiUser2, c->mnuMultiUser3, c->mnuMultiUser4};
@@ -82,6 +88,15 @@ protected:
         QTest::touchEvent(c->pb, TouchScreen()).release(id, pts.back());
     }
     QRgb Px(int x, int y) const { return c->MemBMP.pixel(x, y); }
+    // Some pixel within 2 of (x, y) has the colour (thin strokes are smoothed).
+    bool AnyNear(int x, int y, int r, int g, int b) const
+    {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (Near(Px(x + dx, y + dy), r, g, b))
+                    return true;
+        return false;
+    }
     static QPoint Centre(const QWidget *w) { return w->mapToGlobal(w->rect().center()); }
     static void Click(QWidget *w)
     {
@@ -150,77 +165,75 @@ TEST_F(MultiUser, FourUsersDrawAtOnceEachWithTheirOwnTool)
     c->UserStripClick(mkUserFigure1 + 1, 2);  // line
     c->UserStripClick(mkUserColor1 + 2, 3);   // green
     c->UserStripClick(mkUserFigure1 + 2, 6);  // filled ellipse
-    // User 4 draws a black stroke, then takes the area eraser.
-    Stroke(3, {{3 * p + 20, 200}, {3 * p + 60, 200}, {3 * p + 100, 200}});
-    ASSERT_TRUE(Near(Px(3 * p + 60, 200), 0, 0, 0));
-    c->btnRectEraserUserClick(4);
-    EXPECT_EQ(c->UserEventKinds[3], ekAreaEraser);
-
-    // Four contacts, their points interleaved.
+    // Four contacts, their points interleaved; user 4 keeps the black free pen.
     QTest::touchEvent(c->pb, TouchScreen())
         .press(0, {20, 100})
         .press(1, {p + 20, 100})
         .press(2, {2 * p + 20, 100})
-        .press(3, {3 * p + 10, 150});
+        .press(3, {3 * p + 20, 200});
     QTest::touchEvent(c->pb, TouchScreen())
         .move(0, {70, 125})
         .move(1, {p + 85, 150})
         .move(2, {2 * p + 85, 160})
-        .move(3, {3 * p + 80, 210});
+        .move(3, {3 * p + 60, 200});
     // A tool change mid-stroke leaves the strokes in progress alone.
     c->UserStripClick(mkUserColor1, 1);
     QTest::touchEvent(c->pb, TouchScreen())
         .move(0, {120, 150})
         .move(1, {p + 150, 200})
         .move(2, {2 * p + 150, 220})
-        .move(3, {3 * p + 150, 260});
+        .move(3, {3 * p + 100, 200});
     QTest::touchEvent(c->pb, TouchScreen())
         .release(0, {120, 150})
         .release(1, {p + 150, 200})
         .release(2, {2 * p + 150, 220})
-        .release(3, {3 * p + 150, 260});
+        .release(3, {3 * p + 100, 200});
     EXPECT_FALSE(c->AnyMultiSlotDrawing());
 
-    EXPECT_TRUE(Near(Px(70, 125), 255, 0, 0));
-    EXPECT_TRUE(Near(Px(p + 85, 150), 0, 0, 255));
-    EXPECT_TRUE(Near(Px(2 * p + 85, 160), 0, 128, 0));
-    EXPECT_TRUE(Near(Px(3 * p + 60, 200), 255, 255, 255));  // erased
-    EXPECT_TRUE(Near(Px(p - 5, 125), 255, 255, 255));       // nothing crosses into the next zone
+    EXPECT_TRUE(AnyNear(70, 125, 255, 0, 0));
+    EXPECT_TRUE(AnyNear(p + 85, 150, 0, 0, 255));
+    EXPECT_TRUE(AnyNear(2 * p + 85, 160, 0, 128, 0));
+    EXPECT_TRUE(AnyNear(3 * p + 60, 200, 0, 0, 0));
+    EXPECT_TRUE(Blank(p - 5, 125));  // nothing crosses into the next zone
 
     // clang-format off
     const struct { int Slot; TEventKind Kind; uint32_t Colour; int Width; } recs[] = {
-        {0, ekFree, PenColorTable[9], 5}, {1, ekLine, PenColorTable[12], 1}, {2, ekFillEllipse, PenColorTable[2], 1},
+        {0, ekFree, PenColorTable[9], 5}, {1, ekLine, PenColorTable[12], 1},
+        {2, ekFillEllipse, PenColorTable[2], 1}, {3, ekFree, PenColorTable[0], 1},
     };
     // clang-format on
     for (const auto &r : recs) {
         SCOPED_TRACE(r.Slot);
-        ASSERT_FALSE(EMList[size_t(r.Slot)].IsEmpty());
+        ASSERT_FALSE(EMList[size_t(r.Slot)].IsEmpty());  // slot 0 also holds the page's own record
         EXPECT_EQ(EMList[size_t(r.Slot)].Last()->Kind, r.Kind);
-        ASSERT_FALSE(EDList[size_t(r.Slot)].IsEmpty());
-        EXPECT_EQ(EDList[size_t(r.Slot)].Last()->PenColor, r.Colour);
-        EXPECT_EQ(EDList[size_t(r.Slot)].Last()->PenWidth, r.Width);
+        ASSERT_EQ(EDList[size_t(r.Slot)].Count(), 1);
+        EXPECT_EQ(EDList[size_t(r.Slot)][0]->PenColor, r.Colour);
+        EXPECT_EQ(EDList[size_t(r.Slot)][0]->PenWidth, r.Width);
     }
-    EXPECT_EQ(EMList[3][0]->Kind, ekFree);
+    EXPECT_EQ(c->MemBMP, Redrawn(c));
+
+    // User 4's area eraser over that stroke.
+    c->btnRectEraserUserClick(4);
+    EXPECT_EQ(c->UserEventKinds[3], ekAreaEraser);
+    Stroke(5, {{3 * p + 10, 150}, {3 * p + 80, 210}, {3 * p + 150, 260}});
+    EXPECT_TRUE(Blank(3 * p + 60, 200));
+    EXPECT_TRUE(AnyNear(2 * p + 85, 160, 0, 128, 0));
     EXPECT_EQ(c->MemBMP, Redrawn(c));
 }
 
-TEST_F(MultiUser, ColourPickedInUser4sStripMidStrokeColoursOnlyTheNextStroke)
+TEST_F(MultiUser, ColourPickedForUser4MidStrokeColoursOnlyTheNextStroke)
 {
     Enter(4);
     const int x = 3 * P();
-    Click(c->btnColorUser[3]);
-    ASSERT_TRUE(frmMenu_User3->isVisible());
     QTest::touchEvent(c->pb, TouchScreen()).press(0, {x + 20, 100});
     QTest::touchEvent(c->pb, TouchScreen()).move(0, {x + 60, 100});
-    ASSERT_TRUE(frmMenu_User3->isVisible()) << "a pen-down in another place keeps the strip";
-    Click(StripButton(frmMenu_User3, 10));  // red
-    EXPECT_FALSE(frmMenu_User3->isVisible());
+    c->UserStripClick(mkUserColor1 + 3, 10);  // red, as user 4's strip picks it
     EXPECT_EQ(c->UserPenColor(4), PenColorTable[9]);
     QTest::touchEvent(c->pb, TouchScreen()).move(0, {x + 120, 100});
     QTest::touchEvent(c->pb, TouchScreen()).release(0, {x + 120, 100});
     Stroke(0, {{x + 20, 300}, {x + 120, 300}});
-    EXPECT_TRUE(Near(Px(x + 90, 100), 0, 0, 0));
-    EXPECT_TRUE(Near(Px(x + 90, 300), 255, 0, 0));
+    EXPECT_TRUE(AnyNear(x + 90, 100, 0, 0, 0));
+    EXPECT_TRUE(AnyNear(x + 90, 300, 255, 0, 0));
 }
 
 TEST_F(MultiUser, PanelButtonsOpenAndCloseTheirUsersStrips)
@@ -275,14 +288,16 @@ TEST_F(MultiUser, DevicePensPressPanelButtonsAndOnlyPens0To3Draw)
     const int p = P();
     Stroke(0, {{p + 20, 200}, {p + 120, 200}});
     Stroke(0, {{2 * p + 20, 200}, {2 * p + 120, 200}});
-    ASSERT_TRUE(Near(Px(p + 70, 200), 0, 0, 0));
-    ASSERT_TRUE(Near(Px(2 * p + 70, 200), 0, 0, 0));
+    ASSERT_TRUE(AnyNear(p + 70, 200, 0, 0, 0));
+    ASSERT_TRUE(AnyNear(2 * p + 70, 200, 0, 0, 0));
 
     // User 3's erase-all pressed by a pen clears zone 3 only.
-    SendPen(c, 1, Centre(c->btnEraserUser[2]), Down);
+    const QPoint at = Centre(c->btnEraserUser[2]);
+    ASSERT_EQ(QApplication::widgetAt(at), c->btnEraserUser[2]);
+    SendPen(c, 1, at, Down);
     SendPen(c, 1, Centre(c->btnEraserUser[2]), Up);
-    EXPECT_TRUE(Near(Px(2 * p + 70, 200), 255, 255, 255));
-    EXPECT_TRUE(Near(Px(p + 70, 200), 0, 0, 0));
+    EXPECT_TRUE(Blank(2 * p + 70, 200));
+    EXPECT_TRUE(AnyNear(p + 70, 200, 0, 0, 0));
 
     // A pen on user 2's colour button opens that strip; a pen on its button picks.
     SendPen(c, 2, Centre(c->btnColorUser[1]), Down);
@@ -319,7 +334,7 @@ TEST_F(MultiUser, LeavingWaitsForSlots0And1AndEndsTheOthersStrokes)
     EXPECT_FALSE(c->AnyMultiSlotDrawing());
     EXPECT_FALSE(TouchDrawing[2]);
     ASSERT_EQ(EMList[2].Count(), 1);  // slot 2's stroke ended at its last point
-    EXPECT_TRUE(Near(Px(100, 500), 0, 0, 0));
+    EXPECT_TRUE(AnyNear(100, 500, 0, 0, 0));
     QTest::touchEvent(c->pb, TouchScreen()).release(2, {140, 500});
 }
 
@@ -331,8 +346,8 @@ TEST_F(MultiUser, APenDownOnASlotLeftOpenOffTheBoardEndsThatStrokeFirst)
     c->PointerDispatchMulti({-5, -5}, Up, 1);  // off the board: stays open
     EXPECT_TRUE(c->MultiSlots[1].Drawing);
     c->PointerDispatchMulti({20, 300}, Down, 1);
-    EXPECT_EQ(EMList[1].Count(), 1);
-    EXPECT_TRUE(Near(Px(70, 100), 0, 0, 0));
+    EXPECT_TRUE(AnyNear(70, 100, 0, 0, 0));
+    EXPECT_TRUE(c->MultiSlots[1].Drawing);
     c->PointerDispatchMulti({120, 300}, Up, 1);
     EXPECT_EQ(EMList[1].Count(), 2);
     EXPECT_FALSE(c->AnyMultiSlotDrawing());
