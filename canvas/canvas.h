@@ -12,6 +12,7 @@
 #include <QRegion>
 #include <QScrollArea>
 #include <QTimer>
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
@@ -45,6 +46,7 @@ struct TGalleryHost;
 struct TNoteListHost;
 class TPageGrid;
 class TSmoothPen;
+class TMenuStrip;
 // Runs Program with Args (no shell), output and errors merged into Output,
 // no input; the window stays responsive meanwhile. The exit code; -1 when it
 // could not start, -2 when it was ended after TimeoutMs, -3 when it crashed.
@@ -164,6 +166,52 @@ public:
     std::array<TPngImageButton *, 4> btnFigureUserUp{};
     std::array<TPngImageButton *, 4> btnEraserUser{};
     std::array<TPngImageButton *, 4> btnRectEraserUser{};
+    std::array<QWidget *, 4> pnlUserSub{};  // pnlUser1Sub .. pnlUser4Sub
+    std::array<QWidget *, 3> pnlSection{};  // 1-pixel lines between the zones
+    QWidget *pnlLeftReturnSingle = nullptr;
+    QWidget *pnlRightReturnSingle = nullptr;
+    TPngImageButton *btnLeftReturnSingle = nullptr;
+    TPngImageButton *btnRightReturnSingle = nullptr;
+
+    // --- multi-user mode (canvas_multi.cpp); users are 1..4, arrays from 0 ---
+    // The stroke a pointer slot draws in the mode, with the tool its user had at the press.
+    struct TMultiSlot {
+        TEventKind Kind = ekFree;
+        uint32_t Color = 0;
+        int Width = 1;
+        bool Drawing = false;
+    };
+    int UserCount = 2;
+    std::array<QRect, 4> UserZones{};  // screen pixels; empty for users beyond UserCount
+    std::array<TEventKind, 4> UserEventKinds{ekFree, ekFree, ekFree, ekFree};
+    std::array<int, 4> UserPenWidths{1, 1, 1, 1};
+    // Colour, width, figure, figure arrow, erase-all, area eraser, each for users 1..4.
+    std::array<QRect, 24> UserButtonRects{};
+    std::array<TMultiSlot, SlotCount> MultiSlots{};
+    // Panel lefts and width, zones and separator columns for W x H and Users 2..4.
+    struct TMultiLayout {
+        int P = 0;                       // panel width
+        std::array<int, 4> PanelLeft{};  // -1: no panel
+        std::array<QRect, 4> Zones{};
+        std::array<int, 3> Separators{-1, -1, -1};  // x of each separator; -1 hidden
+    };
+    static TMultiLayout ComputeMultiLayout(int W, int H, int Users);
+    uint32_t UserPenColor(int N) const { return userPenColors_[size_t(std::clamp(N, 1, 4) - 1)]; }
+    void SetUserPenColor(int N, uint32_t c);
+    void ComputeUserButtonRects();
+    // Strip buttons of a user panel: colour, width, figure and its arrow.
+    void UserStripButtonClick(TPngImageButton *Btn);
+    void btnEraserUser1Click(TPngImageButton *Sender);
+    void btnRectEraserUserClick(int N);
+    void ChangeMultiPenKind(TPngImageButton *Btn, int Kind, int SelectorKind);
+    void ChangeMultiUserEraser(TPngImageButton *Btn, int Kind, int SelectorKind);
+    void ChangeUserPenWidthRes(TPngImageButton *Btn, int iPenWidth);
+    void UserStripClick(int Kind, int Tag) override;
+    void CloseUserStrip(int N);
+    void btnLeftReturnSingleClick();
+    // Pen-down hit tests; Screen in screen pixels.
+    void HitUserPanelButton(QPoint Screen);
+    bool AnyMultiSlotDrawing() const;
 
     QMenu *pm1 = nullptr;  // the program menu (TMainMenuItems)
     QMenu *mnuPopup = nullptr;
@@ -1033,6 +1081,12 @@ private:
     void CaptionPopupMenu();
     void BuildToolBars();
     void BuildMultiUserBar();
+    void LayoutMultiUser();
+    void HideMultiUser();
+    // Ends the slot's multi-user stroke at its last point.
+    void EndMultiStroke(int Slot);
+    TMenuStrip *UserStrip(int N) const;
+    std::array<uint32_t, 4> userPenColors_{};
     void SetFixedButtonHints();
     void FirstShowSteps();
     void FinishFirstShow();

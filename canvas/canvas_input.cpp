@@ -11,8 +11,8 @@
 #include <QTouchEvent>
 
 #include "canvas/canvas.h"
-#include "foundation/tablet_pen.h"
 #include "foundation/messages_ids.h"
+#include "foundation/tablet_pen.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
 #include "toolwindows/float_main.h"
@@ -94,7 +94,11 @@ void TfrmCanvas::WMDevicePen(int Pen, TMessage &m)
     const int Y = int(m.WParam & 0xFFFF);
     const int action = int(m.LParam);
     const QWidget *under = QApplication::widgetAt(X, Y);
-    if (!under || (under != ScrollBox1 && !ScrollBox1->isAncestorOf(under))) {
+    const bool multi = FToolPosition == fpMulti;
+    // In the multi-user layout pens also press the user panels and their strips.
+    const bool panelOrStrip = multi && under && Pen <= 3
+        && (pnlMulti->isAncestorOf(under) || under == pnlMulti || under->window() != window());
+    if (!under || (!panelOrStrip && under != ScrollBox1 && !ScrollBox1->isAncestorOf(under))) {
         TouchDrawing[size_t(Pen)] = false;
         return;
     }
@@ -106,7 +110,6 @@ void TfrmCanvas::WMDevicePen(int Pen, TMessage &m)
             return;
     }
     const TPoint P{X + HScrollPos(), Y + VScrollPos()};
-    const bool multi = FToolPosition == fpMulti;
     if (Pen == 0)
         multi ? PointerDispatchMulti(P, action, 0) : PointerDispatch(P, action, 0);
     else if (Pen <= 3 && multi)
@@ -184,9 +187,6 @@ void TfrmCanvas::PointerDispatch(TPoint P, int Action, int Slot)
         drawing = false;
     }
 }
-
-// The users' zones and panels come with the multi-user layout.
-void TfrmCanvas::PointerDispatchMulti(TPoint, int, int) {}
 
 void TfrmCanvas::EndSlotStroke(int Slot)
 {

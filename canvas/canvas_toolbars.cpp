@@ -163,27 +163,55 @@ void TfrmCanvas::BuildToolBars()
     BuildMultiUserBar();
 }
 
-// One panel per user, each with a sub-panel picture and six buttons.
+// One panel per user, each with a centred sub-panel of six buttons; the
+// zone separators and the two return buttons.
 void TfrmCanvas::BuildMultiUserBar()
 {
+    static constexpr int subWidths[4] = {236, 244, 234, 241};
     pnlMulti = Panel(this, "pnlMulti", QRect(0, 0, PrimaryScreen().width(), MultiHeight));
     const int userWidth = PrimaryScreen().width() / 4;
     for (int u = 0; u < 4; ++u) {
-        const QRect whole(0, 0, userWidth, MultiHeight);
+        const size_t i = size_t(u);
         QWidget *p = Panel(pnlMulti, QStringLiteral("pnlUser%1").arg(u + 1),
                            QRect(u * userWidth, 0, userWidth, MultiHeight));
-        pnlUser[size_t(u)] = p;
-        ImageUser[size_t(u)] = Picture(p, QStringLiteral("Image%1").arg(u + 3), whole, true);
-        ImageSection[size_t(u)] = Picture(p, QStringLiteral("Image%1").arg(u + 8), whole, true);
+        pnlUser[i] = p;
+        ImageUser[i] = Picture(p, QStringLiteral("Image%1").arg(u + 3), QRect(0, 0, userWidth, MultiHeight), true);
+        QWidget *sub = Panel(p, QStringLiteral("pnlUser%1Sub").arg(u + 1), QRect(0, 0, subWidths[u], MultiHeight));
+        pnlUserSub[i] = sub;
+        ImageSection[i] = Picture(sub, QStringLiteral("Image%1").arg(u + 8), QRect(0, 0, subWidths[u], MultiHeight),
+                                  true);
         const int x0 = u == 1 ? 10 : 0;
         for (const TUserButton &r : kUserButtons)
-            (this->*r.Buttons)[size_t(u)] = TPngImageButton::Make(
+            (this->*r.Buttons)[i] = TPngImageButton::Make(
                 // clang-format off
-                p, {.Name = QString::fromLatin1(r.Name).arg(u + 1), .Left = x0 + r.Left, .Top = 5, .Width = r.Width,
+                sub, {.Name = QString::fromLatin1(r.Name).arg(u + 1), .Left = x0 + r.Left, .Top = 5, .Width = r.Width,
                     .Height = 36, .Tag = r.TagIsUser ? u + 1 : 0});
         // clang-format on
+        for (TPngImageButton *b : {btnColorUser[i], btnPenWidthUser[i], btnFigureUser[i], btnFigureUserUp[i]})
+            connect(b, &TPngImageButton::clicked, this, &TfrmCanvas::UserStripButtonClick);
+        connect(btnEraserUser[i], &TPngImageButton::clicked, this, &TfrmCanvas::btnEraserUser1Click);
+        connect(btnRectEraserUser[i], &TPngImageButton::clicked, this, [this, u] { btnRectEraserUserClick(u + 1); });
     }
     pnlMulti->hide();
+    for (int k = 0; k < 3; ++k) {
+        pnlSection[size_t(k)] = Panel(this, QStringLiteral("pnlSection%1").arg(k + 1),
+                                      QRect(0, 0, 1, PrimaryScreen().height()));
+        pnlSection[size_t(k)]->setStyleSheet(QStringLiteral("background: black"));
+        pnlSection[size_t(k)]->setAttribute(Qt::WA_StyledBackground);
+        pnlSection[size_t(k)]->hide();
+    }
+    pnlLeftReturnSingle = Panel(this, "pnlLeftReturnSingle", QRect(0, 0, 32, MultiHeight));
+    pnlRightReturnSingle = Panel(this, "pnlRightReturnSingle", QRect(0, 0, 32, MultiHeight));
+    btnLeftReturnSingle = TPngImageButton::Make(pnlLeftReturnSingle,
+                                                {.Name = "btnLeftReturnSingle", .Width = 32, .Height = 45});
+    btnRightReturnSingle = TPngImageButton::Make(pnlRightReturnSingle,
+                                                 {.Name = "btnRightReturnSingle", .Width = 32, .Height = 45});
+    btnLeftReturnSingle->LoadPictures("prevnote", "prevnote_over", "prevnote_Down", QString());
+    btnRightReturnSingle->LoadPictures("nextnote", "nextnote_over", "nextnote_Down", QString());
+    for (TPngImageButton *b : {btnLeftReturnSingle, btnRightReturnSingle})
+        connect(b, &TPngImageButton::clicked, this, [this] { btnLeftReturnSingleClick(); });
+    pnlLeftReturnSingle->hide();
+    pnlRightReturnSingle->hide();
 }
 
 void TfrmCanvas::SetFixedButtonHints()
@@ -264,13 +292,8 @@ void TfrmCanvas::SetToolPosition(TToolPosition p)
     if (p == FToolPosition)
         return;
     FToolPosition = p;
-    if (p >= fpBottom && p <= fpFloating) {
-        pnlMulti->hide();
-        QWidget *const strips[] = {frmMenu, frmMenu_User1, frmMenu_User2, frmMenu_User3};
-        for (QWidget *s : strips)
-            if (s)
-                s->close();
-    }
+    if (p >= fpBottom && p <= fpFloating)
+        HideMultiUser();
     const QRect screen = PrimaryScreen();
     const QRect desktop = Desktop();
     const auto dockedItems = [this](QAction *disabled) {
@@ -330,6 +353,7 @@ void TfrmCanvas::SetToolPosition(TToolPosition p)
         ChangeUpBtnRes();
         pnlLeftRight->hide();
         pnlTopBottom->hide();
+        LayoutMultiUser();
         break;
     default: break;
     }
@@ -358,6 +382,7 @@ void TfrmCanvas::mnuTopClick() { DockToolBar(fpTop); }
 void TfrmCanvas::mnuLeftClick() { DockToolBar(fpLeft); }
 void TfrmCanvas::mnuRightClick() { DockToolBar(fpRight); }
 void TfrmCanvas::mnuFloatingClick() { SetToolPosition(fpFloating); }
+int TfrmCanvas::TopBottomBarHeight() const { return pnlTopBottom ? pnlTopBottom->height() : 0; }
 
 void TfrmCanvas::ConnectProgramMenus(TMainMenuItems &items)
 {

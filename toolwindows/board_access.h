@@ -90,6 +90,9 @@ public:
     // information, ButtonType 0 OK, 3 Yes/No/Cancel, 4 Yes/No; returns 1 OK,
     // 2 Cancel, 6 Yes, 7 No.
     virtual int DisplayMsg(const QString &Msg, int DlgType, int ButtonType) = 0;
+
+    // A choice in a multi-user strip: Kind 8..23, the button's Tag.
+    virtual void UserStripClick(int /*Kind*/, int /*Tag*/) {}
 };
 
 // The board while it exists; null before it is made and after it is gone.

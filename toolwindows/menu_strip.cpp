@@ -199,10 +199,25 @@ void TMenuStrip::ButtonClick(TPngImageButton *sender)
             CurrentPenWidth = t;
             Board->ChangePenWidthRes();
             break;
-        default: break;
+        default:
+            if (InRange(FMenuKind, mkUserColor1, mkUserEraser4))
+                Board->UserStripClick(FMenuKind, t);
+            break;
         }
     }
     close();
+}
+
+bool TMenuStrip::ClickAt(const QPoint &screen)
+{
+    for (int s = 0; s < BtnCount; ++s) {
+        TPngImageButton *b = Btns[size_t(s)];
+        if (b && QRect(b->mapToGlobal(QPoint(0, 0)), b->size()).contains(screen)) {
+            ButtonClick(b);
+            return true;
+        }
+    }
+    return false;
 }
 
 bool TMenuStrip::event(QEvent *e)

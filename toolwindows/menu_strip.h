@@ -46,6 +46,10 @@ public:
     // Button count of a kind (recording state decides kind 7); 0 for an unknown kind.
     static int KindButtonCount(int kind, bool screenRecording, bool userStrip);
 
+    // A pen-down at a screen point: the button there acts as if clicked.
+    // False, and the strip stays open, when the point is on no button.
+    bool ClickAt(const QPoint &screen);
+
 protected:
     bool event(QEvent *e) override;
 

@@ -153,6 +153,36 @@ TEST_F(MenuStrip, UserStripsShowNoHintsAndSizeBeforeTheBuild)
     EXPECT_EQ(userStrip->windowTitle(), "frmMenu_User2");
 }
 
+TEST_F(MenuStrip, UserKindsChangeOnlyTheirOwnUser)
+{
+    canvas->SetToolPosition(fpMulti);
+    const auto click = [](TMenuStrip *s, int kind, int tag) {
+        s->SetMenuKind(kind);
+        s->show();
+        for (TPngImageButton *b : s->Btns)
+            if (b && b->Tag == tag) {
+                emit b->clicked(b);
+                break;
+            }
+        EXPECT_FALSE(s->isVisible()) << kind;
+    };
+    click(userStrip, 10, 10);  // user 3: red
+    click(userStrip, 14, 4);   // width 4
+    click(userStrip, 18, 2);   // line
+    click(strip, 16, 6);       // user 1: filled ellipse
+    EXPECT_EQ(canvas->UserPenColor(3), PenColorTable[9]);
+    EXPECT_EQ(canvas->UserPenColor(2), PenColorTable[0]);
+    EXPECT_EQ(canvas->UserPenWidths, (std::array<int, 4>{1, 1, 4, 1}));
+    EXPECT_EQ(canvas->UserEventKinds, (std::array<TEventKind, 4>{ekFillEllipse, ekFree, ekLine, ekFree}));
+    EXPECT_EQ(Info.User3PenColor, 9);
+    // The first user's strip shows no hints for the figure and eraser kinds.
+    for (int kind : {16, 20}) {
+        strip->SetMenuKind(kind);
+        for (int i = 0; i < strip->BtnCount; ++i)
+            EXPECT_TRUE(strip->Btns[size_t(i)]->Hint().isEmpty()) << kind;
+    }
+}
+
 TEST(FloatColor, PenWidthButtons)
 {
     testenv::isolateHome();
