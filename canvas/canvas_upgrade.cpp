@@ -107,8 +107,8 @@ bool ReencodeAsJpeg(const QString &from, const QString &to, QString &error)
     }
     const QImage image = reader.read();
     if (image.isNull()) {
-        error = QStringLiteral("The picture %1 cannot be read: %2").arg(QFileInfo(from).fileName(),
-                                                                        reader.errorString());
+        error =
+            QStringLiteral("The picture %1 cannot be read: %2").arg(QFileInfo(from).fileName(), reader.errorString());
         return false;
     }
     QImageWriter writer(to, "jpeg");
@@ -191,8 +191,7 @@ bool TfrmCanvas::UpgradeOldProject(const QString &Filename, QString &NewName, QS
     return true;
 }
 
-bool TfrmCanvas::UpgradeEvents(const QString &Source, const QString &Dest, const QString & /*Filename*/,
-                               QString &Error)
+bool TfrmCanvas::UpgradeEvents(const QString &Source, const QString &Dest, const QString & /*Filename*/, QString &Error)
 {
     TDrawStorage draws;
     if (!ReadOldRecords(draws, Source + QStringLiteral("MainEvt.evt"), Error))
@@ -217,7 +216,8 @@ bool TfrmCanvas::UpgradeEvents(const QString &Source, const QString &Dest, const
         if (r.Kind == ntImage) {
             const QString image = scrivo::cp::FromAnsi(r.ImageName);
             if (!ds::IsPlainListName(image)) {
-                Error = QStringLiteral("The picture name \"%1\" of event %2 is not a plain file name.").arg(image).arg(i);
+                Error =
+                    QStringLiteral("The picture name \"%1\" of event %2 is not a plain file name.").arg(image).arg(i);
                 return false;
             }
             QString stored = image;
@@ -226,9 +226,13 @@ bool TfrmCanvas::UpgradeEvents(const QString &Source, const QString &Dest, const
                     scrivo::Trace("upgrade", QStringLiteral("picture %1 not copied").arg(image));
             } else {
                 // "SelCap_" and the two digits of the century are dropped.
-                stored = scrivo::cp::FromAnsi(WithoutExtension(r.ImageName.substr(std::min<size_t>(9, r.ImageName.size())))) + QStringLiteral(".jpg");
+                stored = scrivo::cp::FromAnsi(
+                             WithoutExtension(r.ImageName.substr(std::min<size_t>(9, r.ImageName.size()))))
+                    + QStringLiteral(".jpg");
                 if (!ds::IsPlainListName(stored) || stored == QStringLiteral(".jpg")) {
-                    Error = QStringLiteral("The picture name \"%1\" of event %2 is not a plain file name.").arg(image).arg(i);
+                    Error = QStringLiteral("The picture name \"%1\" of event %2 is not a plain file name.")
+                                .arg(image)
+                                .arg(i);
                     return false;
                 }
                 if (!QFileInfo::exists(Dest + stored) && !ReencodeAsJpeg(Source + image, Dest + stored, Error))
@@ -249,8 +253,8 @@ bool TfrmCanvas::UpgradeEvents(const QString &Source, const QString &Dest, const
             d->osP = r.osP;
             d->msP = r.msP;
             const auto rect = [](const TRectF &f) {
-                return TMyRect{scrivo::RoundHalfEven(f.X), scrivo::RoundHalfEven(f.Y), uint16_t(scrivo::RoundHalfEven(f.Width)),
-                               uint16_t(scrivo::RoundHalfEven(f.Height))};
+                return TMyRect{scrivo::RoundHalfEven(f.X), scrivo::RoundHalfEven(f.Y),
+                               uint16_t(scrivo::RoundHalfEven(f.Width)), uint16_t(scrivo::RoundHalfEven(f.Height))};
             };
             d->OriginRF = rect(r.OriginRF);
             d->BoundRF = rect(r.BoundRF);
