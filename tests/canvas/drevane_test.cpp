@@ -13,7 +13,7 @@
 namespace {
 
 const QString kDrevane = QStringLiteral(SCRIVO_BIN_DIR "/Drevane");
-const QString kDevice = QStringLiteral("socket://127.0.0.1:9");
+const QString kDevice = QStringLiteral("ipp://127.0.0.1:9/printers/none");
 
 struct TRun {
     int Code = -1;

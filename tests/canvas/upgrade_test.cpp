@@ -14,6 +14,7 @@
 #include "foundation/record_streams.h"
 #include "tests/canvas/canvas_fixture.h"
 #include "tests/common/archive_members.h"
+#include "tests/fixtures/legacy_fixtures.h"
 #include "tests/fixtures/upgrade_fixtures.h"
 
 namespace {
@@ -239,10 +240,11 @@ TEST_F(OldProjectUpgrade, NoWritesNothingAndAnExistingCopyIsReplacedOnlyOnYes)
     const QString beside = out + "upgrade_Lesson.vpj";
     Write(old, fixtures::OldProjectArchive(Scenario("4.2.0.7")));
     {
+        const int before = EMList[0].Count();
         TAnswerer answers(QMessageBox::No);
         EXPECT_FALSE(c->OpenProject(old));
         EXPECT_FALSE(QFileInfo::exists(beside));
-        EXPECT_EQ(EMList[0].Count(), 0);
+        EXPECT_EQ(EMList[0].Count(), before);
     }
     Write(beside, {'k', 'e', 'e', 'p'});
     {
@@ -325,12 +327,13 @@ TEST_F(OldProjectUpgrade, HostileOldArchivesAreRefusedAndLeaveTheDocument)
         k.Spoil(p);
         Write(old, fixtures::OldProjectArchive(p));
         const QByteArray oldBytes = FileBytes(old);
+        const int before = EMList[0].Count();
         TAnswerer answers(QMessageBox::Yes);
         EXPECT_FALSE(c->OpenProject(old));
         EXPECT_EQ(answers.Texts.size(), 2);  // the question, then the error
         EXPECT_FALSE(QFileInfo::exists(out + "upgrade_Bad.vpj"));
         EXPECT_EQ(FileBytes(old), oldBytes);
-        EXPECT_EQ(EMList[0].Count(), 0);
+        EXPECT_EQ(EMList[0].Count(), before);
         EXPECT_EQ(DocState.HasFile, 0);
     }
 }
