@@ -35,9 +35,12 @@ TRun RunDrevane(const QStringList &args, const QProcessEnvironment &env = QProce
 
 class Drevane : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { Start(false); }
+    void Start(bool refuseDelete)
     {
-        cups = std::make_unique<TPrivateCups>();
+        TPrivateCups::TOptions o;
+        o.RefuseDeletePrinter = refuseDelete;
+        cups = std::make_unique<TPrivateCups>(o);
         ASSERT_TRUE(cups->Running()) << cups->Error().toStdString();
         ASSERT_TRUE(cups->AddQueue("Scrivo_Virtual_Printer", "Scrivo Virtual Printer", kDevice))
             << cups->Error().toStdString();
@@ -94,6 +97,21 @@ TEST_F(Drevane, DeadSchedulerChangesNothing)
     EXPECT_NE(r.Code, 0);
     EXPECT_TRUE(r.Out.contains("scheduler does not answer")) << r.Out.toStdString();
     EXPECT_TRUE(Lpstat({"-v"}).contains("Scrivo_Virtual_Printer: " + kDevice));
+    ExpectOthersUntouched();
+}
+
+class DrevaneWithoutRight : public Drevane {
+protected:
+    void SetUp() override { Start(true); }
+};
+
+TEST_F(DrevaneWithoutRight, RefusedRemovalSaysSoAndLeavesTheQueueAccepting)
+{
+    const TRun r = RunDrevane({"/noconfirm"});
+    EXPECT_NE(r.Code, 0);
+    EXPECT_TRUE(r.Out.contains("no right to remove printers")) << r.Out.toStdString();
+    EXPECT_TRUE(Lpstat({"-v"}).contains("Scrivo_Virtual_Printer: " + kDevice));
+    EXPECT_TRUE(Lpstat({"-p", "Scrivo_Virtual_Printer"}).contains("enabled")) << Lpstat({"-p"}).toStdString();
     ExpectOthersUntouched();
 }
 
