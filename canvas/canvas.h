@@ -734,9 +734,26 @@ public:
     bool OpenProject(const QString &FileName);
     // The version gate: reads only "VPJ.dat". True when the archive may be
     // opened; NewName "1" for the older 36-byte event masters. Older formats
-    // (classes 1, 2) are not upgraded yet and are refused like class 0,
-    // without a message; a version that is no number fails with Error set.
+    // (classes 1, 2) ask Messages 156 and, on Yes, are upgraded: NewName is
+    // then the upgraded archive's path. A version that is no number fails
+    // with Error set.
     bool CheckProjectVersion(const QString &Filename, QString &NewName, QString &Error);
+
+    // --- old-project upgrade (canvas_upgrade.cpp) ---
+    // Converts a 4.1.18 / 4.2 project into the current format in the upgrade
+    // folders below TempDir and packs it as "upgrade_" + its name. NewName is
+    // the copy put beside Filename, or, when that copy cannot be written (a
+    // read-only folder, or an existing copy the user keeps), the archive in
+    // the destination folder, to be opened without a file. Filename is never
+    // changed. False with Error set on any failure.
+    bool UpgradeOldProject(const QString &Filename, QString &NewName, QString &Error);
+    // The five steps, from the extracted old archive (Source) into Dest.
+    bool UpgradeEvents(const QString &Source, const QString &Dest, const QString &Filename, QString &Error);
+    bool UpgradePoints(const QString &Source, const QString &Dest, QString &Error);
+    bool UpgradePages(const QString &Source, const QString &Dest, QString &Error);
+    bool UpgradeProjectHeader(const QString &Source, const QString &Dest, QString &Error);
+    // The last step also writes the record files of the first two.
+    bool UpgradeModifyEvents(const QString &Source, const QString &Dest, const QString &Filename, QString &Error);
     // Extracts every member of Filename into Folder (plain names only, sizes
     // capped); progress as for ZipProgress. Any thread.
     static bool ExtractProject(const QString &Filename, const QString &Folder,

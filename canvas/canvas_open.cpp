@@ -168,9 +168,13 @@ bool TfrmCanvas::CheckProjectVersion(const QString &Filename, QString &NewName, 
         Error = QStringLiteral("\"%1\" is not a valid version number.").arg(QString::fromStdString(h->Version));
         return false;
     }
+    if (*cls == 1 || *cls == 2) {
+        const QString question =
+            QStringLiteral("%1 - %2 ").arg(QFileInfo(Filename).fileName(), LangText("Messages", 156));
+        return DisplayMsg(question, 32, 4) == 6 && UpgradeOldProject(Filename, NewName, Error);
+    }
     if (*cls == 4)
         NewName = QStringLiteral("1");
-    // Classes 1 and 2 would be upgraded; until then they take the declined path.
     return *cls == 3 || *cls == 4;
 }
 
@@ -186,8 +190,16 @@ bool TfrmCanvas::OpenProject(const QString &FileName)
     bool ok = false;
     std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);
     try {
-        ok = CheckProjectVersion(FileName, newName, error)
-            && LoadProject(QFileInfo(FileName).absoluteFilePath(), newName == QLatin1String("1"), error);
+        ok = CheckProjectVersion(FileName, newName, error);
+        const bool upgraded = ok && !newName.isEmpty() && newName != QLatin1String("1");
+        const QString source = QFileInfo(upgraded ? newName : FileName).absoluteFilePath();
+        ok = ok && LoadProject(source, newName == QLatin1String("1"), error);
+        // An upgrade that could not be put beside the old file has no file
+        // of its own: it lives in a folder the next upgrade deletes.
+        if (ok && upgraded && source.startsWith(TempDir)) {
+            DocState = TDocState{.HasFile = 0, .FileName = {}, .Modified = true};
+            EnableSaveItem(true);
+        }
     } catch (const EWorkAreaError &e) {
         error = QString::fromUtf8(e.what());
     }

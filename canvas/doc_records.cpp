@@ -377,6 +377,37 @@ bool WriteSlotRecords(const QString &folder, int slot, const QString &archivePat
         && WriteErasePoints(folder, slot, error) && WriteDetailSubs(folder, slot, error);
 }
 
+bool WriteUpgradedRecords(const QString &folder, const QString &archiveName, QString &error)
+{
+    const auto emptyFile = [&](const QString &name) {
+        QSaveFile f(Join(folder, name));
+        if (f.open(QIODevice::WriteOnly) && f.commit())
+            return true;
+        error = QStringLiteral("Cannot write %1: %2").arg(Join(folder, name), f.errorString());
+        return false;
+    };
+    const TObjectList<TFreePenPoints> none;
+    if (!EMList[0].IsEmpty()) {
+        const TAttrs rootAttrs{{"ClassName", archiveName},
+                               {"makedate", QDate::currentDate().toString(QStringLiteral("yyyy/MM/dd"))}};
+        if (!WriteDat(TRecordKind::EM, folder, 0, error)
+            || !WriteTwin(Join(folder, QStringLiteral("EM_0.xml")), QStringLiteral("EventMaster_0"), rootAttrs,
+                          QStringLiteral("EMInfo_0"), EMList[0], error)
+            || !WriteDat(TRecordKind::ED, folder, 0, error)
+            || !WriteTwin(Join(folder, QStringLiteral("ED_0.xml")), QStringLiteral("EventDetail"), {},
+                          QStringLiteral("EDInfo"), EDList[0], error)
+            || !WriteDat(TRecordKind::FreePts, folder, 0, error))
+            return false;
+    } else if (!emptyFile(FileName(TRecordKind::FreePts, 0))) {
+        return false;
+    }
+    return WriteTwin(Join(folder, QStringLiteral("FreePts_0.xml")), QStringLiteral("EventDetail_"), {},
+                     QStringLiteral("FreePenInfo"), FreePtsList[0], error)
+        && emptyFile(FileName(TRecordKind::ModifyEvent, 0))
+        && WriteTwin(Join(folder, QStringLiteral("ModifyEvent_0.xml")), QStringLiteral("ModifyEvent_0"), {},
+                     QStringLiteral("none"), none, error);
+}
+
 // ---------------------------------------------------------------- readers
 
 bool ReadEventMasters(const QString &folder, QString &error) { return ReadKind(TRecordKind::EM, folder, false, error); }

@@ -26,6 +26,13 @@ bool WriteDetailSubs(const QString &folder, int slot, QString &error);
 // The six above for one slot, in that order; stops at the first failure.
 bool WriteSlotRecords(const QString &folder, int slot, const QString &archivePath, QString &error);
 
+// The record files of an upgraded old project, all in slot 0, with their own
+// twin names: EM_0 and ED_0 (with twins) when EMList[0] holds masters,
+// FreePts_0.dat and .xml always, an empty ModifyEvent_0.dat and a
+// ModifyEvent_0.xml with an empty root. archiveName is the EM twin's
+// "ClassName".
+bool WriteUpgradedRecords(const QString &folder, const QString &archiveName, QString &error);
+
 // ---------------------------------------------------------------- readers
 // Each reads the record files of its kind of slots 0..9 from folder and
 // appends the objects to the slot lists; a missing file is an empty list.

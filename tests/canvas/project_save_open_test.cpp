@@ -24,8 +24,8 @@
 #include "foundation/record_streams.h"
 #include "platform/codepage.h"
 #include "platform/rounding.h"
-#include "tests/common/archive_members.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/common/archive_members.h"
 #include "tests/fixtures/record_fixtures.h"
 
 namespace {
@@ -387,6 +387,7 @@ TEST_F(ProjectSaveOpen, HostileArchivesAreRefusedAndLeaveTheOpenDocumentUntouche
         const char *What;
         std::function<void(std::vector<TMember> &)> Change;
         bool Silent = false;
+        bool Asks = false;  // the upgrade question, declined
     };
     const auto add = [](const char *name, const char *data, bool link = false) {
         return [=](std::vector<TMember> &m) { m.push_back({name, data, link}); };
@@ -409,20 +410,20 @@ TEST_F(ProjectSaveOpen, HostileArchivesAreRefusedAndLeaveTheOpenDocumentUntouche
         {"truncated record file", add("EM_0.dat", "0123456789")},
         {"empty version", [](auto &m) { m[0].Data = Header(""); }},
         {"version not a number", [](auto &m) { m[0].Data = Header("4.x.1.2"); }},
-        {"older format 4.1.18.1", [](auto &m) { m[0].Data = Header("4.1.18.1"); }, true},
-        {"older format 4.2.0.5", [](auto &m) { m[0].Data = Header("4.2.0.5"); }, true},
+        {"older format 4.1.18.1", [](auto &m) { m[0].Data = Header("4.1.18.1"); }, false, true},
+        {"older format 4.2.0.5", [](auto &m) { m[0].Data = Header("4.2.0.5"); }, false, true},
         {"version 3.9", [](auto &m) { m[0].Data = Header("3.9.0.0"); }, true},
         {"version 5.0", [](auto &m) { m[0].Data = Header("5.0.0.1"); }, true},
     };
     // clang-format on
     const QString bad = out + "bad.vpj";
-    const auto check = [&](const std::string &what, bool silent) {
+    const auto check = [&](const std::string &what, bool silent, bool asks = false) {
         TMsgAnswerer answers(QMessageBox::Ok);
         EXPECT_FALSE(c->OpenProject(bad)) << what;
         QApplication::processEvents();
         EXPECT_EQ(answers.Texts.size(), silent ? 0 : 1) << what;
         if (!silent && !answers.Texts.isEmpty()) {
-            EXPECT_TRUE(answers.Texts[0].contains("bad.vpj cannot be opened")) << what;
+            EXPECT_TRUE(answers.Texts[0].contains(asks ? "bad.vpj - " : "bad.vpj cannot be opened")) << what;
         }
         EXPECT_EQ(DocState.FileName, state.FileName) << what;
         EXPECT_EQ(NoteList, notes) << what;
@@ -435,7 +436,7 @@ TEST_F(ProjectSaveOpen, HostileArchivesAreRefusedAndLeaveTheOpenDocumentUntouche
         std::vector<TMember> m = GoodMembers();
         k.Change(m);
         WriteZip(bad, m);
-        check(k.What, k.Silent);
+        check(k.What, k.Silent, k.Asks);
     }
     // Sizes claimed in the headers, and a cut archive.
     WriteZip(bad, GoodMembers());

@@ -81,8 +81,11 @@ TPrivateCups::TPrivateCups(const TOptions &options)
     QString conf = QStringLiteral("Listen %1\nLogLevel debug\nWebInterface No\nBrowsing No\nDefaultAuthType None\n"
                                   "MaxLogSize 0\nPreserveJobFiles %2\nPreserveJobHistory Yes\n")
                        .arg(Socket(), options.PreserveJobFiles ? QStringLiteral("Yes") : QStringLiteral("No"));
-    conf += QStringLiteral("<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                           "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
+    conf += QStringLiteral("<Location />\n  Order allow,deny\n  Allow all\n</Location>\n<Policy default>\n");
+    if (options.RefuseDeletePrinter)
+        conf += QStringLiteral("  <Limit CUPS-Delete-Printer>\n    AuthType Default\n    Require user no-such-user\n   "
+                               " Order deny,allow\n  </Limit>\n");
+    conf += QStringLiteral("  <Limit All>\n    Order deny,allow\n  </Limit>\n</Policy>\n");
     QString files = QStringLiteral("ServerRoot %1/etc\nRequestRoot %1/spool\nTempDir %1/spool/tmp\nCacheDir %1/cache\n"
                                    "StateDir %1/state\nServerBin %1/bin\nErrorLog %1/log/error_log\n"
                                    "AccessLog %1/log/access_log\nPageLog %1/log/page_log\nPrintcap %1/etc/printcap\n"

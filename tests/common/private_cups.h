@@ -17,6 +17,7 @@ public:
         QStringList Backends;                             // executables copied into the backend folder
         std::vector<std::pair<QString, QString>> SetEnv;  // variables passed to backends and filters
         bool PreserveJobFiles = true;
+        bool RefuseDeletePrinter = false;  // the policy refuses removing queues to everyone
     };
     TPrivateCups();
     explicit TPrivateCups(const TOptions &options);
