@@ -26,14 +26,6 @@ constexpr int IdYes = 6;
 
 QString SaveText(int key) { return LangText("Save Note", key); }
 
-template <class W>
-W *Place(W *w, const char *name, int x, int y, int width, int height)
-{
-    w->setObjectName(QString::fromLatin1(name));
-    w->setGeometry(x, y, width, height);
-    return w;
-}
-
 }  // namespace
 
 TfrmSelSlideSave::TfrmSelSlideSave()

@@ -151,7 +151,7 @@ TEST_F(SaveNoteExport, FailingInterpreterLeavesTheTargetAndNothingBehind)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    for (const QString gs : {QStringLiteral("/nonexistent/gs"), QStringLiteral("false")}) {
+    for (const QString &gs : {QStringLiteral("/nonexistent/gs"), QStringLiteral("false")}) {
         c->GsProgram = gs;
         TBoxAnswerer answers([](const QString &) { return std::pair{Button::Yes, 0}; });
         RunExport(c, {out.path(), "lesson", "pdf"});
