@@ -180,7 +180,7 @@ TEST_F(PlayerPrint, PrintAllIsOneJobOfEveryNoteInOrderAndOnlyWhileNotPlaying)
 
 // --- recent files ---
 
-TEST(RecentFilesFile, LinesLoadAsThePartsSaysAndAwkwardNamesRoundTrip)
+TEST(RecentFilesFile, PlainLinesLoadAndAwkwardNamesRoundTrip)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("RecentFiles.dat"));
