@@ -1,6 +1,5 @@
 // Save Note: pages of the cache written as pictures, or joined into one PDF
 // by the console interpreter from single-page PDFs made in a private folder.
-#include <QApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -8,6 +7,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QProcess>
+#include <QProgressBar>
 #include <QRadioButton>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -17,7 +17,10 @@
 
 #include "canvas/canvas.h"
 #include "foundation/image_to_pdf.h"
+#include "foundation/texts.h"
 #include "foundation/types.h"
+#include "platform/cursors.h"
+#include "toolwindows/progress.h"
 #include "toolwindows/sel_slide_save.h"
 
 namespace {
@@ -25,13 +28,6 @@ namespace {
 constexpr int MbOk = 0;
 constexpr int MtError = 16;
 constexpr int GsTimeoutMs = 120000;
-
-struct TBusyCursor {
-    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
-    TBusyCursor(const TBusyCursor &) = delete;
-    TBusyCursor &operator=(const TBusyCursor &) = delete;
-};
 
 }  // namespace
 
@@ -95,7 +91,9 @@ namespace {
 
 // Joins the cached pages into Target through single-page PDFs in a private
 // folder; the result reaches Target only when the interpreter succeeded.
-QString JoinPdf(const QString &Gs, const QStringList &Images, const QString &Target)
+// Progress is told the number of pages made.
+QString JoinPdf(const QString &Gs, const QStringList &Images, const QString &Target,
+                const std::function<void(int)> &Progress)
 {
     const QTemporaryDir work;
     if (!work.isValid())
@@ -112,6 +110,7 @@ QString JoinPdf(const QString &Gs, const QStringList &Images, const QString &Tar
             return QString::fromLocal8Bit(e.what());
         }
         pdfs << pdf;
+        Progress(n);
     }
     QTemporaryFile tmp(QFileInfo(Target).absolutePath() + QStringLiteral("/.export-XXXXXX.pdf"));
     if (!tmp.open())
@@ -155,22 +154,34 @@ void TfrmCanvas::mnuSaveNoteClick()
     dlg.DisplayMsg = [this](const QString &m, int t, int b) { return DisplayMsg(m, t, b); };
     dlg.edtFolderName->setText(Info.SaveNote);
     if (dlg.ShowModal() == 1) {
-        const TBusyCursor busy;
+        const scrivo::cursors::TBusyCursor busy;
         const QString folder = dlg.edtFolderName->text();
         const QString base = (folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/'))
             + dlg.edtFileName->text();
         Info.SaveNote = folder;
         const QString ext = dlg.Ext();
         const bool all = dlg.gbEntireSlide->isChecked();
+        const bool pdf = dlg.rbPdf->isChecked();
+        ShowProgress(LangText("Progress", 1103) + QStringLiteral(" - ")
+                     + QFileInfo(base + (pdf ? QStringLiteral(".pdf") : ext)).fileName());
+        frmProgress->ProgressBar->setRange(0, all ? int(NoteList.size()) : 1);
+        frmProgress->ProgressBar->setValue(0);
+        const auto progress = [](int done) {
+            if (frmProgress)
+                frmProgress->ProgressBar->setValue(done);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
         QString error;
-        if (!dlg.rbPdf->isChecked()) {
+        if (!pdf) {
             if (!all) {
                 if (!SaveNote(FCurrNote, base + ext))
                     error = base + ext;
             } else {
-                for (int i = 1; i <= NoteList.size(); ++i)
+                for (int i = 1; i <= NoteList.size(); ++i) {
                     if (!SaveNote(i, TfrmSelSlideSave::PageFileName(base, i, ext)))
                         error = TfrmSelSlideSave::PageFileName(base, i, ext);
+                    progress(i);
+                }
             }
             if (!error.isEmpty())
                 error = QStringLiteral("Cannot write %1.").arg(error);
@@ -183,8 +194,9 @@ void TfrmCanvas::mnuSaveNoteClick()
                 for (const QString &e : std::as_const(CacheNoteList))
                     images << CacheDir + e;
             }
-            error = JoinPdf(GsProgram, images, base + QStringLiteral(".pdf"));
+            error = JoinPdf(GsProgram, images, base + QStringLiteral(".pdf"), progress);
         }
+        CloseProgress();
         if (!error.isEmpty())
             DisplayMsg(error, MtError, MbOk);
     }

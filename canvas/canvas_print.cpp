@@ -1,11 +1,13 @@
 // Printing pages of the board: one print job per page from the page cache.
-#include <QApplication>
+#include <QProgressBar>
 #include <algorithm>
 
 #include "canvas/canvas.h"
 #include "foundation/print_dialog.h"
 #include "foundation/texts.h"
 #include "foundation/types.h"
+#include "platform/cursors.h"
+#include "toolwindows/progress.h"
 
 void TfrmCanvas::mnuPrintNoteClick()
 {
@@ -25,9 +27,15 @@ void TfrmCanvas::mnuPrintNoteClick()
     for (int i = std::max(first, 1); i <= last && i <= CacheNoteList.size(); ++i)
         files << CacheDir + CacheNoteList[i - 1];
     if (!queue.isEmpty() && !files.isEmpty()) {
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        const QString error = PrintImageFiles(queue, files, true, std::nullopt, QStringLiteral("Scrivo"));
-        QApplication::restoreOverrideCursor();
+        const scrivo::cursors::TBusyCursor busy;
+        ShowProgress(LangText("Print", 601) + QStringLiteral(" - ") + queue);
+        frmProgress->ProgressBar->setRange(0, int(files.size()));
+        frmProgress->ProgressBar->setValue(0);
+        const QString error = PrintImageFiles(queue, files, true, std::nullopt, QStringLiteral("Scrivo"), [](int done) {
+            if (frmProgress)
+                frmProgress->ProgressBar->setValue(done);
+        });
+        CloseProgress();
         if (!error.isEmpty())
             DisplayMsg(error, 16, 0);
     }

@@ -1,14 +1,16 @@
 #include "player/shell/player_print.h"
 
-#include <QApplication>
+#include <QProgressBar>
 #include <QFileInfo>
 #include <QToolButton>
 #include <algorithm>
 
+#include "platform/cursors.h"
 #include "player/modules/playback_module.h"
 #include "player/modules/playback_state.h"
 #include "player/shell/player_host.h"
 #include "player/shell/player_main.h"
+#include "player/shell/player_progress.h"
 #include "player/shell/player_texts.h"
 
 TPrintTexts PlayerPrintTexts()
@@ -55,9 +57,16 @@ void TfrmPlayerMain::btnPrintClick()
         return;
     // The contents' page shape decides for every note.
     const bool landscape = player::NoteBmp.height() < player::NoteBmp.width();
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString error = PrintImageFiles(queue, files, false, landscape, QFileInfo(ContentsPath).fileName());
-    QApplication::restoreOverrideCursor();
+    const scrivo::cursors::TBusyCursor busy;
+    TfrmProgress progress(this);
+    progress.setWindowTitle(PlayerText("Progress", 1100));
+    progress.lblStatus->setText(PlayerText("Print", 601) + QStringLiteral(" - ") + queue);
+    progress.ProgressBar->setRange(0, int(files.size()));
+    progress.ProgressBar->setValue(0);
+    progress.show();
+    const QString error = PrintImageFiles(queue, files, false, landscape, QFileInfo(ContentsPath).fileName(),
+                                          [&progress](int done) { progress.ProgressBar->setValue(done); });
+    progress.close();
     if (!error.isEmpty())
         ShowPlayerMessage(error);
 }
