@@ -1,7 +1,7 @@
 #include "player/shell/player_print.h"
 
-#include <QProgressBar>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QToolButton>
 #include <algorithm>
 

@@ -2,9 +2,11 @@
 // queues named exactly as the virtual printer go; the others keep their
 // device, default and jobs; a missing queue or a dead scheduler change
 // nothing and end with a message and a non-zero exit.
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -96,6 +98,38 @@ TEST_F(Drevane, DeadSchedulerChangesNothing)
     const TRun r = RunDrevane({"/noconfirm"}, env);
     EXPECT_NE(r.Code, 0);
     EXPECT_TRUE(r.Out.contains("scheduler does not answer")) << r.Out.toStdString();
+    EXPECT_TRUE(Lpstat({"-v"}).contains("Scrivo_Virtual_Printer: " + kDevice));
+    ExpectOthersUntouched();
+}
+
+// Only "/noconfirm" itself skips the question; any other spelling asks, and
+// declining removes nothing.
+TEST_F(Drevane, OtherSpellingsAskAndNoKeepsEverything)
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(kDrevane, {"/NOCONFIRM"});
+    ASSERT_TRUE(p.waitForStarted());
+    // The question and the window share the title: two windows once it asks.
+    const auto windows = [] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Uninstall Scrivo Virtual Printer$"});
+        search.waitForFinished(5000);
+        return QString::fromUtf8(search.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (windows().size() < 2 && waited.elapsed() < 20000 && p.state() == QProcess::Running)
+        QThread::msleep(100);
+    const QStringList ids = windows();
+    ASSERT_GE(ids.size(), 2) << "no question was asked: " << p.readAll().toStdString();
+    // Escape answers No, then closes the report of what was done.
+    waited.restart();
+    while (!p.waitForFinished(300) && waited.elapsed() < 20000)
+        QProcess::execute("xdotool", {"key", "Escape"});
+    ASSERT_EQ(p.state(), QProcess::NotRunning);
+    EXPECT_EQ(p.exitCode(), 1);
+    EXPECT_TRUE(p.readAll().contains("the removal was declined"));
     EXPECT_TRUE(Lpstat({"-v"}).contains("Scrivo_Virtual_Printer: " + kDevice));
     ExpectOthersUntouched();
 }

@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMessageBox>
 #include <QTimer>
+#include <QTransform>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -231,6 +232,20 @@ TEST_F(OldProjectUpgrade, YesWritesTheUpgradedCopyBesideTheUntouchedOldFile)
             EXPECT_TRUE(Near(page.pixel(10, 10), p.Pages[size_t(n)].Paper)) << n;
             EXPECT_TRUE(Near(page.pixel(120, 100), p.Pages[size_t(n)].Mark)) << n;
         }
+        // The board draws the upgraded stroke from its records where the old
+        // points lie, turned by its angle about its rectangle's centre, half
+        // transparent.
+        c->UpdateCanvas(true, true);
+        const QImage &board = c->MemBMP;
+        const QPointF centre = QRectF(300, 202, 60, 41).center();
+        const QTransform turn =
+            QTransform().translate(centre.x(), centre.y()).rotate(12.5).translate(-centre.x(), -centre.y());
+        for (int i = 0; i < 3; ++i) {
+            const QPoint at = turn.map(QPointF(300 + 20 * i, 200 + 10 * i)).toPoint();
+            const QRgb px = board.pixel(at);
+            EXPECT_TRUE(qRed(px) > 200 && qGreen(px) < 170 && qBlue(px) < 170) << i << ": " << std::hex << px;
+        }
+        EXPECT_TRUE(Near(board.pixel(320, 240), p.Pages[0].Paper));
     }
 }
 
