@@ -115,8 +115,8 @@ TEST_F(SaveNoteExport, PicturesOfAllPagesCarryEachPagesPixels)
 
 TEST_F(SaveNoteExport, PdfOfAllPagesIsOneFileAndNothingElse)
 {
-    if (QStandardPaths::findExecutable("gs").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
-        GTEST_SKIP() << "ghostscript or poppler-utils missing";
+    ASSERT_FALSE(QStandardPaths::findExecutable("gs").isEmpty() || QStandardPaths::findExecutable("pdfinfo").isEmpty())
+        << "ghostscript and poppler-utils are installed by scripts/install-deps";
     RunExport(c, {out.path(), "lesson", "pdf"});
     ASSERT_EQ(Files(), QStringList({"lesson.pdf"}));
     const QString pdf = out.filePath("lesson.pdf");

@@ -115,8 +115,7 @@ TEST(ImageToPdf, FullHdPageAndPixelFormats)
     // Readers see one page of 1920 x 1080 points and the bitmap's pixels.
     const QString pdfinfo = QStandardPaths::findExecutable("pdfinfo");
     const QString pdftoppm = QStandardPaths::findExecutable("pdftoppm");
-    if (pdfinfo.isEmpty() || pdftoppm.isEmpty())
-        GTEST_SKIP() << "poppler-utils missing";
+    ASSERT_FALSE(pdfinfo.isEmpty() || pdftoppm.isEmpty()) << "poppler-utils is installed by scripts/install-deps";
     QProcess info;
     info.start(pdfinfo, {out});
     ASSERT_TRUE(info.waitForFinished(60000));

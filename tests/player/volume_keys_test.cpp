@@ -269,11 +269,10 @@ TEST_F(PlayerKeys, KeysPlaySeekAndSetTheVolume)
     Type("m");
     EXPECT_TRUE(WaitFor([&] { return MutePicture(*frm) == "VOLUME_OFF"; }, 5000));
 
-    // F6, F7 show the notes and bookmarks pages; F8 (recent files, no page
-    // yet) leaves the page as it is.
+    // F6, F7, F8 show the notes, bookmarks and recent-files pages.
     QTabWidget *pages = frm->AdvPageControl1;
     ASSERT_NE(pages, nullptr);
-    for (const auto &[key, page] : {std::pair{"F7", 1}, {"F8", 1}, {"F6", 0}}) {
+    for (const auto &[key, page] : {std::pair{"F7", 1}, {"F8", 2}, {"F6", 0}}) {
         Type(key);
         EXPECT_EQ(pages->currentIndex(), page) << key;
     }
