@@ -17,6 +17,7 @@
 #include "foundation/archive_headers.h"
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
+#include "platform/cursors.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
 #include "toolwindows/progress.h"
@@ -29,26 +30,6 @@ namespace {
 constexpr char OpenFolderName[] = "$tmp_Lumeo4_open";
 // The largest page side accepted from an archive.
 constexpr int MaxPageSide = 16384;
-
-// The six record lists of every slot, held aside while an archive's records
-// are read and checked.
-struct TRecordLists {
-    decltype(TModelGlobals::EMList) EM;
-    decltype(TModelGlobals::EDList) ED;
-    decltype(TModelGlobals::FreePtsList) FreePts;
-    decltype(TModelGlobals::ModifyEventList) Modify;
-    decltype(TModelGlobals::ErasePtsList) ErasePts;
-    decltype(TModelGlobals::EDSubList) EDSub;
-    void SwapWithModel()
-    {
-        std::swap(EM, ModelGlobals.EMList);
-        std::swap(ED, ModelGlobals.EDList);
-        std::swap(FreePts, ModelGlobals.FreePtsList);
-        std::swap(Modify, ModelGlobals.ModifyEventList);
-        std::swap(ErasePts, ModelGlobals.ErasePtsList);
-        std::swap(EDSub, ModelGlobals.EDSubList);
-    }
-};
 
 // One page of the archive as a bitmap file of the board: unchanged when as
 // wide as the board, else stretched to the board's width (and its height
@@ -185,7 +166,7 @@ bool TfrmCanvas::OpenProject(const QString &FileName)
         return false;
     }
     scrivo::Trace("open project", FileName);
-    const TWaitCursor wait;
+    const scrivo::cursors::TBusyCursor busy;
     QString newName, error;
     bool ok = false;
     std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);
@@ -228,9 +209,8 @@ bool TfrmCanvas::LoadProject(const QString &Source, bool Masters432, QString &Er
     // The records are read and checked with the open document's lists held aside.
     TRecordLists loaded;
     if (ok) {
-        loaded.SwapWithModel();
+        const TRecordListsInModel reading(loaded);
         ok = ds::ReadAllRecords(scratch, Masters432, Error);
-        loaded.SwapWithModel();
     }
     if (!ok) {
         DeleteFolderTree(scratch);

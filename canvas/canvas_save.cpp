@@ -16,6 +16,7 @@
 #include "canvas/doc_records.h"
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
+#include "platform/cursors.h"
 #include "platform/form_owner.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
@@ -121,7 +122,7 @@ bool TfrmCanvas::SaveDoc(const QString &Filename, int iType)
         scrivo::Trace("save", QStringLiteral("refused while archive work runs: %1").arg(Filename));
         return false;
     }
-    const TWaitCursor wait;
+    const scrivo::cursors::TBusyCursor busy;
     std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);
     scrivo::Trace("save", QStringLiteral("kind %1 to %2").arg(iType).arg(Filename));
     QString error;

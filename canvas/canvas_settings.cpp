@@ -7,11 +7,11 @@
 #include <QScreen>
 #include <exception>
 
-#include "canvas/archive_guards.h"
 #include "canvas/canvas.h"
 #include "canvas/settings_exchange.h"
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
+#include "platform/cursors.h"
 #include "platform/trace.h"
 #include "toolwindows/config_dialog.h"
 #include "toolwindows/form_factory.h"
@@ -54,13 +54,13 @@ QString TfrmCanvas::RunConfigDialog()
     if (Info.UpdateServerIndex == -1)
         Info.UpdateServerIndex = 0;
     const TConfigValues shown = scrivo::settings::ConfigValuesFromInfo(
-        Info, LanguageID, scrivo::settings::ReadServerAliases(ServerListPath()),
-        VideoDeviceNames, AudioDeviceNames, QGuiApplication::screens().size() > 1);
+        Info, LanguageID, scrivo::settings::ReadServerAliases(ServerListPath()), VideoDeviceNames, AudioDeviceNames,
+        QGuiApplication::screens().size() > 1);
     const auto dialog = std::make_unique<TfrmConfig>();
     dialog->SetValues(shown);
     if (dialog->ShowModal() != 1)
         return {};
-    const TWaitCursor wait;
+    const scrivo::cursors::TBusyCursor busy;
     try {
         ApplyConfigValues(shown, dialog->Values());
         LoadCurrNote();

@@ -22,6 +22,7 @@
 #include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "platform/codepage.h"
+#include "platform/cursors.h"
 #include "platform/rounding.h"
 #include "platform/trace.h"
 #include "platform/zip_archive.h"
@@ -39,24 +40,6 @@ constexpr int MaxPageSide = 16384;
 // Event IDs and picture indexes are 16-bit; 65535 is "no picture".
 constexpr int MaxUpgradedEvents = 65536;
 constexpr int MaxUpgradedPictures = 65535;
-
-// The slot lists of the open document, held aside while the upgrade fills
-// the model's slot 0 with the converted records.
-struct TUpgradeLists {
-    decltype(TModelGlobals::EMList) EM;
-    decltype(TModelGlobals::EDList) ED;
-    decltype(TModelGlobals::FreePtsList) FreePts;
-    void Swap()
-    {
-        std::swap(EM, ModelGlobals.EMList);
-        std::swap(ED, ModelGlobals.EDList);
-        std::swap(FreePts, ModelGlobals.FreePtsList);
-    }
-    TUpgradeLists() { Swap(); }
-    ~TUpgradeLists() { Swap(); }
-    TUpgradeLists(const TUpgradeLists &) = delete;
-    TUpgradeLists &operator=(const TUpgradeLists &) = delete;
-};
 
 std::string Native(const QString &path) { return QFile::encodeName(path).toStdString(); }
 
@@ -147,7 +130,7 @@ bool CopyReplacing(const QString &from, const QString &to, QString &error)
 
 bool TfrmCanvas::UpgradeOldProject(const QString &Filename, QString &NewName, QString &Error)
 {
-    const TWaitCursor wait;
+    const scrivo::cursors::TBusyCursor busy;
     const QFileInfo old(Filename);
     const QString name = QLatin1String(UpgradePrefix) + old.fileName();
     InitTempDir();
@@ -165,7 +148,10 @@ bool TfrmCanvas::UpgradeOldProject(const QString &Filename, QString &NewName, QS
     }
     bool ok = zip::ExtractAll(Filename, source, {}, Error);
     {
-        const TUpgradeLists aside;
+        // The open document's lists are held aside while the model's slot 0
+        // takes the converted records.
+        TRecordLists aside;
+        const TRecordListsInModel converting(aside);
         ok = ok && UpgradeEvents(source, dest, Filename, Error) && UpgradePoints(source, dest, Error)
             && UpgradePages(source, dest, Error) && UpgradeProjectHeader(source, dest, Error)
             && UpgradeModifyEvents(source, dest, Filename, Error);

@@ -16,19 +16,21 @@
 
 #include "foundation/texts.h"
 
-TPrintTexts BoardPrintTexts()
+TPrintTexts PrintTextsFrom(const std::function<QString(const char *, int)> &text)
 {
     TPrintTexts t;
-    t.Caption = LangText("Print", 600);
-    t.Group = LangText("Print", 601);
-    t.Printer = LangText("Print", 602);
-    t.CurPage = LangText("Print", 603);
-    t.EntirePage = LangText("Print", 604);
-    t.SelPage = LangText("Print", 605);
-    t.Ok = LangText("Common", 1);
-    t.Cancel = LangText("Common", 2);
+    t.Caption = text("Print", 600);
+    t.Group = text("Print", 601);
+    t.Printer = text("Print", 602);
+    t.CurPage = text("Print", 603);
+    t.EntirePage = text("Print", 604);
+    t.SelPage = text("Print", 605);
+    t.Ok = text("Common", 1);
+    t.Cancel = text("Common", 2);
     return t;
 }
+
+TPrintTexts BoardPrintTexts() { return PrintTextsFrom(LangText); }
 
 TfrmPrint::TfrmPrint(const TPrintTexts &texts, const std::function<void(QWidget *)> &applyFont)
     : TModalForm(QStringLiteral("TfrmPrint"),

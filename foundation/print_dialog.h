@@ -23,6 +23,8 @@ struct TPrintTexts {
     QString NoPrinter = QStringLiteral("No printer is installed.");
 };
 
+// The dialog's texts from a program's language table (section, key).
+TPrintTexts PrintTextsFrom(const std::function<QString(const char *, int)> &text);
 // The board's texts, from its language table.
 TPrintTexts BoardPrintTexts();
 

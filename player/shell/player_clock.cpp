@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "platform/cursors.h"
 #include "platform/media/media_player.h"
 #include "platform/trace.h"
 #include "player/modules/module43.h"  // SecondsToHMS and its text
@@ -37,13 +38,6 @@ struct TFlagScope {
     ~TFlagScope() { Flag = Old; }
     TFlagScope(const TFlagScope &) = delete;
     TFlagScope &operator=(const TFlagScope &) = delete;
-};
-
-struct TWaitCursor {
-    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
-    TWaitCursor(const TWaitCursor &) = delete;
-    TWaitCursor &operator=(const TWaitCursor &) = delete;
 };
 
 // Counts the ticks a tick message stands for (1 + extra: the timers post
@@ -279,7 +273,7 @@ void TfrmPlayerMain::RestartContents()
 
 void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList)
 {
-    const TWaitCursor wait;
+    const scrivo::cursors::TBusyCursor busy;
     jtMediaTracker->SetValue(Pos);
     MediaPlayer->SetCurrentPosition(Pos);
     if (Module)
@@ -290,7 +284,7 @@ void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList)
 
 void TfrmPlayerMain::JumpContentsSimulate(double Pos, bool isFromNoteList)
 {
-    const TWaitCursor wait;
+    const scrivo::cursors::TBusyCursor busy;
     if (isFromNoteList)
         jtMediaTracker->SetValue(Pos);
     MediaPlayer->SetCurrentPosition(Pos);

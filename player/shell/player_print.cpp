@@ -13,19 +13,7 @@
 #include "player/shell/player_progress.h"
 #include "player/shell/player_texts.h"
 
-TPrintTexts PlayerPrintTexts()
-{
-    TPrintTexts t;
-    t.Caption = PlayerText("Print", 600);
-    t.Group = PlayerText("Print", 601);
-    t.Printer = PlayerText("Print", 602);
-    t.CurPage = PlayerText("Print", 603);
-    t.EntirePage = PlayerText("Print", 604);
-    t.SelPage = PlayerText("Print", 605);
-    t.Ok = PlayerText("Common", 1);
-    t.Cancel = PlayerText("Common", 2);
-    return t;
-}
+TPrintTexts PlayerPrintTexts() { return PrintTextsFrom(PlayerText); }
 
 void TfrmPlayerMain::CreatePrintControls()
 {

@@ -15,25 +15,12 @@
 
 #include "foundation/print_dialog.h"
 #include "tests/canvas/canvas_fixture.h"
+#include "tests/common/print_answer.h"
 #include "tests/common/private_cups.h"
 
 namespace {
 
 using namespace canvastest;
-
-// The print dialog when it shows: the range choice made, then OK or Cancel.
-void AnswerPrintDialog(const std::function<void(TfrmPrint *)> &choose, int result = 1)
-{
-    QTimer::singleShot(0, [choose, result] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TfrmPrint *>(w); d && d->isVisible()) {
-                choose(d);
-                d->EndModal(result);
-                return;
-            }
-        ADD_FAILURE() << "no print dialog";
-    });
-}
 
 // The finished jobs' files in job order.
 QStringList JobFiles(const TPrivateCups &cups)

@@ -26,6 +26,7 @@
 #include "player/shell/player_main.h"
 #include "player/shell/player_utils.h"
 #include "player/shell/recent_files.h"
+#include "tests/common/print_answer.h"
 #include "tests/common/private_cups.h"
 #include "tests/common/test_env.h"
 #include "tests/fixtures/contents_fixtures.h"
@@ -77,20 +78,6 @@ bool Near(QRgb p, QColor c, int tol = 50)
 {
     return std::abs(qRed(p) - c.red()) <= tol && std::abs(qGreen(p) - c.green()) <= tol
         && std::abs(qBlue(p) - c.blue()) <= tol;
-}
-
-// The print dialog when it shows: checked and answered.
-void AnswerPrintDialog(const std::function<void(TfrmPrint *)> &choose, int result = 1)
-{
-    QTimer::singleShot(0, [choose, result] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-            if (auto *d = qobject_cast<TfrmPrint *>(w); d && d->isVisible()) {
-                choose(d);
-                d->EndModal(result);
-                return;
-            }
-        ADD_FAILURE() << "no print dialog";
-    });
 }
 
 QImage RenderPage(const QString &pdf, int page)
