@@ -166,7 +166,7 @@ bool TfrmCanvas::OpenProject(const QString &FileName)
         return false;
     }
     scrivo::Trace("open project", FileName);
-    const scrivo::cursors::TBusyCursor busy;
+    const scrivo::cursors::TBusyCursor hourglass;
     QString newName, error;
     bool ok = false;
     std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);

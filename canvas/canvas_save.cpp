@@ -122,7 +122,7 @@ bool TfrmCanvas::SaveDoc(const QString &Filename, int iType)
         scrivo::Trace("save", QStringLiteral("refused while archive work runs: %1").arg(Filename));
         return false;
     }
-    const scrivo::cursors::TBusyCursor busy;
+    const scrivo::cursors::TBusyCursor hourglass;
     std::optional<TBusyFlag> busy(std::in_place, archiveBusy_);
     scrivo::Trace("save", QStringLiteral("kind %1 to %2").arg(iType).arg(Filename));
     QString error;

@@ -60,7 +60,7 @@ QString TfrmCanvas::RunConfigDialog()
     dialog->SetValues(shown);
     if (dialog->ShowModal() != 1)
         return {};
-    const scrivo::cursors::TBusyCursor busy;
+    const scrivo::cursors::TBusyCursor hourglass;
     try {
         ApplyConfigValues(shown, dialog->Values());
         LoadCurrNote();

@@ -130,7 +130,7 @@ bool CopyReplacing(const QString &from, const QString &to, QString &error)
 
 bool TfrmCanvas::UpgradeOldProject(const QString &Filename, QString &NewName, QString &Error)
 {
-    const scrivo::cursors::TBusyCursor busy;
+    const scrivo::cursors::TBusyCursor hourglass;
     const QFileInfo old(Filename);
     const QString name = QLatin1String(UpgradePrefix) + old.fileName();
     InitTempDir();

@@ -273,7 +273,7 @@ void TfrmPlayerMain::RestartContents()
 
 void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList)
 {
-    const scrivo::cursors::TBusyCursor busy;
+    const scrivo::cursors::TBusyCursor hourglass;
     jtMediaTracker->SetValue(Pos);
     MediaPlayer->SetCurrentPosition(Pos);
     if (Module)
@@ -284,7 +284,7 @@ void TfrmPlayerMain::JumpContents(double Pos, bool isFromNoteList)
 
 void TfrmPlayerMain::JumpContentsSimulate(double Pos, bool isFromNoteList)
 {
-    const scrivo::cursors::TBusyCursor busy;
+    const scrivo::cursors::TBusyCursor hourglass;
     if (isFromNoteList)
         jtMediaTracker->SetValue(Pos);
     MediaPlayer->SetCurrentPosition(Pos);
