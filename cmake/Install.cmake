@@ -36,6 +36,7 @@ install(FILES
 
 # The Debian package: cpack -G DEB in the build folder. Its dependencies are
 # the runtime packages scripts/install-deps also installs.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/scripts/runtime-packages)
 file(STRINGS ${CMAKE_SOURCE_DIR}/scripts/runtime-packages _lines)
 set(_depends)
 foreach(_line IN LISTS _lines)

@@ -11,7 +11,7 @@
 
 namespace {
 
-using installtest::Run;
+using installtest::RunTool;
 
 QStringList RuntimePackages()
 {
@@ -20,7 +20,7 @@ QStringList RuntimePackages()
         return {};
     QStringList names;
     for (const QByteArray &line : f.readAll().split('\n')) {
-        const QString name = QString::fromUtf8(line.left(line.indexOf('#'))).trimmed();
+        const QString name = QString::fromUtf8(line).section(u'#', 0, 0).trimmed();
         if (!name.isEmpty())
             names << name;
     }
@@ -36,15 +36,16 @@ TEST(DebianPackage, RuntimeDependenciesAndTheInstalledFiles)
     const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     int rc = -1;
     QString err;
-    const QString said = Run(SCRIVO_CPACK, {"-G", "DEB", "--config", SCRIVO_BUILD_DIR "/CPackConfig.cmake", "-B", out.path()},
-                             env, &rc, &err, 280000);
+    const QString said = RunTool(SCRIVO_CPACK,
+                                 {"-G", "DEB", "--config", SCRIVO_BUILD_DIR "/CPackConfig.cmake", "-B", out.path()},
+                                 env, &rc, &err, 280000);
     ASSERT_EQ(rc, 0) << said.toStdString() << err.toStdString();
     const QStringList debs = QDir(out.path()).entryList({"scrivo_*.deb"}, QDir::Files);
     ASSERT_EQ(debs.size(), 1) << said.toStdString();
     const QString deb = out.filePath(debs[0]);
 
     // The control data: runtime packages only, in the list's order.
-    const QString info = Run("dpkg-deb", {"-I", deb}, env, &rc, &err);
+    const QString info = RunTool("dpkg-deb", {"-I", deb}, env, &rc, &err);
     ASSERT_EQ(rc, 0) << err.toStdString();
     const QRegularExpressionMatch depends = QRegularExpression("\\n Depends: ([^\\n]*)\\n").match(info);
     ASSERT_TRUE(depends.hasMatch()) << info.toStdString();
@@ -56,7 +57,7 @@ TEST(DebianPackage, RuntimeDependenciesAndTheInstalledFiles)
     EXPECT_TRUE(info.contains(" Package: scrivo\n")) << info.toStdString();
 
     // The same files as the install, under /usr; the backend root's alone.
-    const QString contents = Run("dpkg-deb", {"-c", deb}, env, &rc, &err);
+    const QString contents = RunTool("dpkg-deb", {"-c", deb}, env, &rc, &err);
     ASSERT_EQ(rc, 0) << err.toStdString();
     QStringList files;
     QString backendLine;

@@ -18,8 +18,8 @@ QStringList FilesUnder(const QString &dir)
     return files;
 }
 
-QString Run(const QString &program, const QStringList &args, const QProcessEnvironment &env, int *rc, QString *err,
-            int timeoutMs)
+QString RunTool(const QString &program, const QStringList &args, const QProcessEnvironment &env, int *rc, QString *err,
+                int timeoutMs)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -42,10 +42,10 @@ const TInstalled &Installed()
     installed.Prefix = root->filePath(QStringLiteral("prefix"));
     int rc = 0;
     QString err;
-    const QString out = Run(QStringLiteral("cmake"),
-                            {QStringLiteral("--install"), QStringLiteral(SCRIVO_BUILD_DIR), QStringLiteral("--prefix"),
-                             installed.Prefix},
-                            QProcessEnvironment::systemEnvironment(), &rc, &err);
+    const QString out = RunTool(
+        QStringLiteral("cmake"),
+        {QStringLiteral("--install"), QStringLiteral(SCRIVO_BUILD_DIR), QStringLiteral("--prefix"), installed.Prefix},
+        QProcessEnvironment::systemEnvironment(), &rc, &err);
     if (rc != 0)
         installed.Error = out + u'\n' + err;
     for (const QString &line : out.split(u'\n')) {

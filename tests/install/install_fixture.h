@@ -10,10 +10,10 @@
 namespace installtest {
 
 struct TInstalled {
-    QString Prefix;          // no final '/'
-    QStringList Files;       // every file installed, relative to Prefix, sorted
-    QStringList Written;     // the paths `cmake --install` reported writing
-    QString Error;           // not empty when the install failed
+    QString Prefix;       // no final '/'
+    QStringList Files;    // every file installed, relative to Prefix, sorted
+    QStringList Written;  // the paths `cmake --install` reported writing
+    QString Error;        // not empty when the install failed
 };
 
 // Installs the build tree (once per process) into a fresh temporary prefix.
@@ -31,7 +31,7 @@ void ApplyToThisProcess(const QProcessEnvironment &env);
 
 // Runs program with args to its end; returns its standard output (trimmed)
 // and, through rc and err, its exit code and standard error.
-QString Run(const QString &program, const QStringList &args, const QProcessEnvironment &env, int *rc = nullptr,
-            QString *err = nullptr, int timeoutMs = 120000);
+QString RunTool(const QString &program, const QStringList &args, const QProcessEnvironment &env, int *rc = nullptr,
+                QString *err = nullptr, int timeoutMs = 120000);
 
 }  // namespace installtest

@@ -16,7 +16,7 @@
 namespace {
 
 using installtest::Installed;
-using installtest::Run;
+using installtest::RunTool;
 
 QByteArray ReadAll(const QString &path)
 {
@@ -39,16 +39,15 @@ TEST(InstallTree, ProgramsLibraryDataAndDesktopFilesUnderThePrefixOnly)
     for (const QString &f : in.Files)
         if (!f.startsWith(QLatin1String("share/")))
             programs << f;
-    QStringList expected{"bin/Scrivo",          "bin/ScrivoPlayer",
-                         "bin/scrivo-deskguard", "lib/cups/backend/scrivo-vprinter",
-                         "lib/scrivo/Quorrel",   "lib/scrivo/Vantlo",
-                         "lib/scrivo/libFramepress.so"};
+    QStringList expected{
+        "bin/Scrivo",         "bin/ScrivoPlayer",  "bin/scrivo-deskguard",       "lib/cups/backend/scrivo-vprinter",
+        "lib/scrivo/Quorrel", "lib/scrivo/Vantlo", "lib/scrivo/libFramepress.so"};
     if (QFile::exists(SCRIVO_BUILD_DIR "/bin/Drevane"))
         expected << "bin/Drevane";
     expected.sort();
     EXPECT_EQ(programs, expected);
     for (const QString &p : expected)
-        EXPECT_TRUE(QFileInfo(in.Prefix + u'/' + p).isExecutable()) << p.toStdString();
+        EXPECT_EQ(QFileInfo(in.Prefix + u'/' + p).isExecutable(), !p.endsWith(".so")) << p.toStdString();
     // The CUPS backend is for root alone.
     EXPECT_EQ(QFile::permissions(in.Prefix + "/lib/cups/backend/scrivo-vprinter") & 0x7777,
               QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadUser
@@ -83,8 +82,8 @@ TEST(InstallTree, DesktopEntriesAreValid)
         SCOPED_TRACE(entry);
         int rc = -1;
         QString err;
-        const QString out = Run("desktop-file-validate", {in.Prefix + "/share/applications/" + entry},
-                                QProcessEnvironment::systemEnvironment(), &rc, &err);
+        const QString out = RunTool("desktop-file-validate", {in.Prefix + "/share/applications/" + entry},
+                                    QProcessEnvironment::systemEnvironment(), &rc, &err);
         EXPECT_EQ(rc, 0) << out.toStdString() << err.toStdString();
         EXPECT_FALSE(out.contains("error:") || out.contains("warning:")) << out.toStdString();
     }
@@ -108,11 +107,11 @@ TEST(InstallTree, FileTypesAndTheirProgramsWithTheDesktopTools)
     int rc = -1;
     QString err;
     // The database of the prefix's types, as the system's trigger builds it.
-    Run("update-mime-database", {in.Prefix + "/share/mime"}, env, &rc, &err);
+    RunTool("update-mime-database", {in.Prefix + "/share/mime"}, env, &rc, &err);
     ASSERT_EQ(rc, 0) << err.toStdString();
 
-    const fixtures::Bytes project =
-        fixtures::StoredZip({{"VPJ.dat", fixtures::ProjectHeaderBytes({.Version = "4.3.0.30", .NoteCount = 1})}});
+    const fixtures::Bytes project = fixtures::StoredZip(
+        {{"VPJ.dat", fixtures::ProjectHeaderBytes({.Version = "4.3.0.30", .NoteCount = 1})}});
     const fixtures::Bytes contents = fixtures::OneNoteLesson43("lesson", 1, fixtures::Bytes(64, 0x30));
     const fixtures::Bytes ticket = fixtures::ScrambledTicketBytes(
         {"Lesson", "http://127.0.0.1/a.wma", "http://127.0.0.1/a.vcn", "a.vcn"});
@@ -135,9 +134,11 @@ TEST(InstallTree, FileTypesAndTheirProgramsWithTheDesktopTools)
         SCOPED_TRACE(c.name);
         const QString path = tmp.filePath(c.name);
         ASSERT_TRUE(fixtures::WriteFile(path.toStdString(), c.bytes));
-        EXPECT_EQ(Run("xdg-mime", {"query", "filetype", path}, env, &rc, &err), c.type) << err.toStdString();
-        if (c.program)
-            EXPECT_EQ(Run("xdg-mime", {"query", "default", c.type}, env, &rc, &err), c.program) << err.toStdString();
+        EXPECT_EQ(RunTool("xdg-mime", {"query", "filetype", path}, env, &rc, &err), c.type) << err.toStdString();
+        if (c.program) {
+            EXPECT_EQ(RunTool("xdg-mime", {"query", "default", c.type}, env, &rc, &err), c.program)
+                << err.toStdString();
+        }
     }
 }
 
@@ -165,7 +166,8 @@ TEST(InstallTree, PlayerCountsAsInstalledByItsDesktopEntry)
     // The user's own data folder holds it.
     const QString userApps = qEnvironmentVariable("XDG_DATA_HOME") + "/applications";
     QDir().mkpath(userApps);
-    ASSERT_TRUE(QFile::copy(in.Prefix + "/share/applications/ScrivoPlayer.desktop", userApps + "/ScrivoPlayer.desktop"));
+    ASSERT_TRUE(
+        QFile::copy(in.Prefix + "/share/applications/ScrivoPlayer.desktop", userApps + "/ScrivoPlayer.desktop"));
     EXPECT_TRUE(IsPlayerInstalled());
 }
 

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "foundation/messages_ids.h"
+#include "foundation/sysutils.h"
 #include "foundation/texts.h"
 #include "platform/form.h"
 #include "tests/common/lesson_recording.h"
@@ -109,7 +110,8 @@ TEST_F(InstalledPrograms, BoardStartsWithItsDataAndTheRecorderLibraryOfThePrefix
     ASSERT_TRUE(up) << trace.toStdString();
 
     // Its language file and the recorder library come from the prefix.
-    EXPECT_TRUE(trace.contains("LoadLanguageTable: " + prefix + "/share/scrivo/Language/ENU.lng")) << trace.toStdString();
+    EXPECT_TRUE(trace.contains("LoadLanguageTable: " + prefix + "/share/scrivo/Language/ENU.lng"))
+        << trace.toStdString();
     const QString maps = QString::fromLocal8Bit(ReadAll(QStringLiteral("/proc/%1/maps").arg(board.processId())));
     EXPECT_TRUE(maps.contains(prefix + "/lib/scrivo/libFramepress.so"));
     EXPECT_FALSE(maps.contains(SCRIVO_BUILD_DIR "/"));
@@ -119,6 +121,48 @@ TEST_F(InstalledPrograms, BoardStartsWithItsDataAndTheRecorderLibraryOfThePrefix
     SendMessage(FindWindow("TfrmCanvas", QString()), WM_CLOSE, 0, 0);
     ASSERT_TRUE(board.waitForFinished(30000));
     EXPECT_EQ(board.exitCode(), 0);
+}
+
+// Records a short lesson on a board in this process and stops it, the
+// answers given by answers; returns the contents file saved.
+QString RecordAndStop(TfrmCanvas *c, const QString &folder, lessontest::TBoxAnswerer &answers)
+{
+    emit c->btnRec->clicked(c->btnRec);
+    EXPECT_EQ(c->RecState(), rcRecording) << answers.Texts.join('|').toStdString();
+    EXPECT_TRUE(lessontest::WaitForPosition(0.5));
+    lessontest::Stroke(c, 200);
+    EXPECT_TRUE(lessontest::WaitForPosition(1.0));
+    emit c->btnStop->clicked(c->btnStop);
+    const QStringList saved = QDir(folder).entryList({"*.vcn"}, QDir::Files);
+    return saved.size() == 1 ? folder + u'/' + saved[0] : QString();
+}
+
+// Without any opener on the PATH the Yes finds no program: that is said, and
+// the board, moved aside for the player, comes back. (First in this file: the
+// opener once found is kept by the process.)
+TEST_F(InstalledPrograms, NoOpenerForTheRecordedLessonIsReportedAndTheBoardReturns)
+{
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    TfrmCanvas *c = lessontest::StartRecordingBoard(tmp.filePath("Lessons"));
+    QProcessEnvironment env = installtest::DesktopEnvironment(prefix, qEnvironmentVariable("HOME"));
+    QDir().mkpath(tmp.filePath("nothing"));
+    env.insert("PATH", tmp.filePath("nothing"));
+    installtest::ApplyToThisProcess(env);
+    ASSERT_TRUE(IsPlayerInstalled());  // by the prefix's desktop entry
+
+    const QString play = LangText("Messages", 104);
+    lessontest::TBoxAnswerer answers([&](const QString &text) {
+        return std::pair{text == play ? lessontest::Button::Yes : lessontest::Button::Ok, 0};
+    });
+    const QString saved = RecordAndStop(c, tmp.filePath("Lessons"), answers);
+    ASSERT_FALSE(saved.isEmpty());
+    ASSERT_EQ(answers.Texts.size(), 2);
+    EXPECT_EQ(answers.Texts[0], play);
+    EXPECT_EQ(answers.Texts[1], "No program could open \"" + saved + "\".");
+    EXPECT_NE(c->x(), -20000);
+    EXPECT_TRUE(c->isVisible());
+    canvastest::DestroyForms();
 }
 
 // The board's "play the recorded lecture?" answered Yes: the desktop's opener
@@ -134,7 +178,7 @@ TEST_F(InstalledPrograms, RecordedLessonOpensInTheInstalledPlayerThroughTheDeskt
     const QProcessEnvironment env = installtest::DesktopEnvironment(prefix, qEnvironmentVariable("HOME"));
     installtest::ApplyToThisProcess(env);
     int rc = -1;
-    installtest::Run("update-mime-database", {prefix + "/share/mime"}, env, &rc);
+    installtest::RunTool("update-mime-database", {prefix + "/share/mime"}, env, &rc);
     ASSERT_EQ(rc, 0);
     TStderrToFile log(tmp.filePath("trace.log"));
 
@@ -142,16 +186,9 @@ TEST_F(InstalledPrograms, RecordedLessonOpensInTheInstalledPlayerThroughTheDeskt
     lessontest::TBoxAnswerer answers([&](const QString &text) {
         return std::pair{text == play ? lessontest::Button::Yes : lessontest::Button::No, 0};
     });
-    emit c->btnRec->clicked(c->btnRec);
-    ASSERT_EQ(c->RecState(), rcRecording) << answers.Texts.join('|').toStdString();
-    ASSERT_TRUE(lessontest::WaitForPosition(0.5));
-    lessontest::Stroke(c, 200);
-    ASSERT_TRUE(lessontest::WaitForPosition(1.0));
-    emit c->btnStop->clicked(c->btnStop);
+    const QString first = RecordAndStop(c, tmp.filePath("Lessons"), answers);
+    ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(answers.Texts, QStringList{play});
-    const QStringList saved = QDir(tmp.filePath("Lessons")).entryList({"*.vcn"}, QDir::Files);
-    ASSERT_EQ(saved.size(), 1);
-    const QString first = tmp.filePath("Lessons/" + saved[0]);
 
     // The installed player, started on the file; the board steps aside meanwhile.
     EXPECT_TRUE(WaitFor([&] { return log.Text().contains("OpenPlayerFile: " + first); })) << log.Text().toStdString();
