@@ -85,7 +85,10 @@ protected:
         ASSERT_TRUE(Installed().Error.isEmpty()) << Installed().Error.toStdString();
         prefix = Installed().Prefix;
     }
+    // The tests change this process's environment for the programs it starts.
+    void TearDown() override { installtest::ApplyToThisProcess(saved); }
     QString prefix;
+    const QProcessEnvironment saved = QProcessEnvironment::systemEnvironment();
 };
 
 TEST_F(InstalledPrograms, BoardStartsWithItsDataAndTheRecorderLibraryOfThePrefix)
@@ -167,7 +170,8 @@ TEST_F(InstalledPrograms, NoOpenerForTheRecordedLessonIsReportedAndTheBoardRetur
 
 // The board's "play the recorded lecture?" answered Yes: the desktop's opener
 // starts the installed player on the contents file; a second contents file
-// opened the same way goes to the running player.
+// opened the same way goes to the running player. (Run alone, as ctest runs
+// each test: a process's message endpoint stays in its first run folder.)
 TEST_F(InstalledPrograms, RecordedLessonOpensInTheInstalledPlayerThroughTheDesktopOpener)
 {
     QTemporaryDir tmp;
