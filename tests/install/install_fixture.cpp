@@ -35,18 +35,17 @@ QString RunTool(const QString &program, const QStringList &args, const QProcessE
 const TInstalled &Installed()
 {
     static TInstalled installed;
-    static QTemporaryDir *root = nullptr;
-    if (root)
+    static QTemporaryDir root;  // removed when the process ends
+    if (!installed.Prefix.isEmpty())
         return installed;
-    root = new QTemporaryDir();  // left to the end of the process
-    installed.Prefix = root->filePath(QStringLiteral("prefix"));
+    installed.Prefix = root.filePath(QStringLiteral("prefix"));
     int rc = 0;
     QString err;
     const QString out = RunTool(
-        QStringLiteral("cmake"),
+        QStringLiteral(SCRIVO_CMAKE),
         {QStringLiteral("--install"), QStringLiteral(SCRIVO_BUILD_DIR), QStringLiteral("--prefix"), installed.Prefix},
         QProcessEnvironment::systemEnvironment(), &rc, &err);
-    if (rc != 0)
+    if (!root.isValid() || rc != 0)
         installed.Error = out + u'\n' + err;
     for (const QString &line : out.split(u'\n')) {
         for (const QLatin1String said : {QLatin1String("-- Installing: "), QLatin1String("-- Up-to-date: ")})
