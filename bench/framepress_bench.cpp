@@ -49,7 +49,7 @@ int VideoFrames(const std::string &file)
 
 void BM_RecordTenSeconds(benchmark::State &state)
 {
-    void *lib = dlopen(SCRIVO_BIN_DIR "/libFramepress.so", RTLD_NOW | RTLD_LOCAL);
+    void *lib = dlopen(SCRIVO_BIN_DIR "/../lib/scrivo/libFramepress.so", RTLD_NOW | RTLD_LOCAL);
     if (!lib) {
         state.SkipWithError("libFramepress.so not found");
         return;

@@ -417,7 +417,14 @@ void TfrmCanvas::StopRecording()
             SavedFloatingLeft = frmFloatMain->x();
             frmFloatMain->move(-20000, frmFloatMain->y());
         }
-        QDesktopServices::openUrl(QUrl::fromLocalFile(ContentsFileName));
+        // The desktop's opener starts the program the contents type belongs to.
+        const QString path = QFileInfo(ContentsFileName).absoluteFilePath();
+        if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
+            scrivo::Trace("rec", QStringLiteral("no program opened %1").arg(path));
+            TMessage back{WM_PLAYER_CLOSED};
+            WMPlayerClosed(back);  // no player will bring the board back
+            DisplayMsg(QStringLiteral("No program could open \"%1\".").arg(path), 16, 0);
+        }
     }
     UnSetFormFloat();
 }

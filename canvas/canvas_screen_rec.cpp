@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QUrl>
 #include <stdexcept>
@@ -82,7 +83,7 @@ void TfrmCanvas::StopScreenRecording()
     SetRecState(rcStop);
     if (DisplayMsg(Msg(104), 64, 4) != 6)
         return;
-    const QString path = QFile::decodeName(QByteArray::fromStdString(ScreenRecFileName));
+    const QString path = QFileInfo(QFile::decodeName(QByteArray::fromStdString(ScreenRecFileName))).absoluteFilePath();
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(path))) {
         scrivo::Trace("rec", QStringLiteral("no program opened %1").arg(path));
         DisplayMsg(Msg(100), 64, 0);

@@ -14,10 +14,10 @@ scrivo::TLibrary hookLibrary;
 using THookRun = void (*)(quint64);
 using THookKill = void (*)();
 
-// Only the program's own folder is searched, never the library path.
-scrivo::TLibrary OpenBesideProgram(const char *fileName)
+// Only the program's own library folder is searched, never the library path.
+scrivo::TLibrary OpenProgramLibrary(const char *fileName)
 {
-    const QString path = scrivo::paths::ProgramDir() + QString::fromLatin1(fileName);
+    const QString path = scrivo::paths::LibraryDir() + QString::fromLatin1(fileName);
     if (!QFile::exists(path))
         return {};
     return scrivo::TLibrary(dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL));
@@ -29,7 +29,7 @@ bool LoadEncoderLibrary()
 {
     if (EncoderLibrary)
         return true;
-    EncoderLibrary = OpenBesideProgram("libFramepress.so");
+    EncoderLibrary = OpenProgramLibrary("libFramepress.so");
     if (!EncoderLibrary)
         return false;
     StartEnc = reinterpret_cast<TStartEnc>(dlsym(EncoderLibrary.Get(), "StartEnc"));
@@ -52,7 +52,7 @@ void UnloadEncoderLibrary()
 bool KavoMouse_RunHook(HWND window)
 {
     if (!hookLibrary)
-        hookLibrary = OpenBesideProgram("libKavoControls.so");
+        hookLibrary = OpenProgramLibrary("libKavoControls.so");
     if (!hookLibrary)
         return false;
     if (auto run = reinterpret_cast<THookRun>(dlsym(hookLibrary.Get(), "KavoMouse_RunHook")))

@@ -1,6 +1,7 @@
 #pragma once
-// Optional shared libraries beside the executable: the screen recorder
-// (libFramepress.so) and the pointer-device mouse hook (libKavoControls.so).
+// Optional shared libraries in the program's library folder (paths::LibraryDir):
+// the screen recorder (libFramepress.so) and the pointer-device mouse hook
+// (libKavoControls.so).
 // A library that is missing or lacks an export leaves its calls unbound.
 #include "platform/messages.h"
 

@@ -99,7 +99,8 @@ void InstallFetchedUpdater();
 // that no other user can write. False when refused or not started.
 bool StartUpdater(const QString &serverUrl, QChar mode = QLatin1Char('1'));
 
-// The player program is present beside this program or on the PATH.
+// The player program is present beside this program, or its desktop entry
+// (ScrivoPlayer.desktop) is installed in the XDG data folders.
 bool IsPlayerInstalled();
 // The media elements the screen recorder library records with are installed.
 bool IsWMEncoderInstalled();

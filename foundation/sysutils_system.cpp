@@ -73,7 +73,9 @@ bool IsPlayerInstalled()
     const QFileInfo beside(scrivo::paths::ProgramDir() + QStringLiteral("ScrivoPlayer"));
     if (beside.isFile() && beside.isExecutable())
         return true;
-    return !QStandardPaths::findExecutable(QStringLiteral("ScrivoPlayer")).isEmpty();
+    // The installed player's desktop entry in the XDG data folders.
+    return !QStandardPaths::locate(QStandardPaths::ApplicationsLocation, QStringLiteral("ScrivoPlayer.desktop"))
+                .isEmpty();
 }
 
 bool IsWMEncoderInstalled()

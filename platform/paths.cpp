@@ -116,6 +116,8 @@ QString ProgramDir()
 
 QString DataDir() { return WithSlash(QDir::cleanPath(ProgramDir() + QStringLiteral("../share/scrivo"))); }
 
+QString LibraryDir() { return WithSlash(QDir::cleanPath(ProgramDir() + QStringLiteral("../lib/scrivo"))); }
+
 QString LanguageDir() { return DataDir() + QStringLiteral("Language/"); }
 
 QString DocumentsDir()

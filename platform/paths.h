@@ -7,6 +7,9 @@ namespace scrivo::paths {
 QString ProgramDir();
 // Read-only program data: <prefix>/share/scrivo (or the build tree's copy), final '/'.
 QString DataDir();
+// The program's own shared libraries (the screen recorder): <prefix>/lib/scrivo,
+// which the build tree mirrors, final '/'.
+QString LibraryDir();
 QString LanguageDir();  // DataDir() + "Language/"
 // The user's documents folder (XDG documents, else ~/Documents), final '/'.
 QString DocumentsDir();

@@ -68,8 +68,8 @@ TEST_F(BoardStart, FirstStartShowsABlackboardGreenPageAndTheFloatingRing)
     EXPECT_EQ(c->trNum, -1);
     EXPECT_EQ(c->VTouchIndex[9], -1);
     EXPECT_EQ(EraserSizeInUse, 30);
-    // The screen recorder is bound when it stands beside the program, else left unbound.
-    if (QFile::exists(QStringLiteral(SCRIVO_BIN_DIR "/libFramepress.so"))) {
+    // The screen recorder is bound when it is in the program's library folder, else left unbound.
+    if (QFile::exists(QStringLiteral(SCRIVO_BIN_DIR "/../lib/scrivo/libFramepress.so"))) {
         EXPECT_NE(EncoderLibrary.Get(), nullptr);
         EXPECT_TRUE(StartEnc && EndEnc && PauseEnc && ResumeEnc);
     } else {

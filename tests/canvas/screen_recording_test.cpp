@@ -1,4 +1,4 @@
-// Screen recordings on a real board: the library loaded beside the program
+// Screen recordings on a real board: the library loaded from the program's library folder
 // records this X screen and the sound server's default source; the board's
 // message boxes are answered by script.
 #include <QDateTime>
@@ -90,7 +90,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         PrepareHome({});
         c = StartBoard();
-        ASSERT_NE(StartEnc, nullptr) << "the recorder library is loaded beside the program";
+        ASSERT_NE(StartEnc, nullptr) << "the recorder library is loaded from the program's library folder";
         Info.RecFolder = dir.filePath("Videos");
         Info.AskRecName = false;
         Info.ConfirmRec = false;

@@ -78,6 +78,8 @@ TEST_F(PathsTest, ProgramDataAndUserFolders)
     EXPECT_EQ(paths::ProgramDir(), QDir::cleanPath(SCRIVO_BIN_DIR) + "/");
     EXPECT_EQ(paths::DataDir(), QDir::cleanPath(SCRIVO_BIN_DIR "/../share/scrivo") + "/");
     EXPECT_EQ(paths::LanguageDir(), paths::DataDir() + "Language/");
+    // The program's own libraries, in the build tree as in an installed one.
+    EXPECT_EQ(paths::LibraryDir(), QDir::cleanPath(SCRIVO_BIN_DIR "/../lib/scrivo") + "/");
     EXPECT_EQ(paths::DocumentsDir(), home + "/Documents/");
     EXPECT_EQ(paths::UserDataDir(), home + "/.local/share/scrivo/");
     unsetenv("XDG_DOCUMENTS_DIR");

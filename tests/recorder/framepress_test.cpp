@@ -61,7 +61,7 @@ struct TFramepress {
 
     TFramepress()
     {
-        Handle = dlopen(SCRIVO_BIN_DIR "/libFramepress.so", RTLD_NOW | RTLD_LOCAL);
+        Handle = dlopen(SCRIVO_BIN_DIR "/../lib/scrivo/libFramepress.so", RTLD_NOW | RTLD_LOCAL);
         if (!Handle)
             return;
         StartEnc = reinterpret_cast<decltype(StartEnc)>(dlsym(Handle, "StartEnc"));
@@ -251,9 +251,9 @@ TEST_F(FramepressTest, RecordsUnderANameWithAccentsAndKorean)
 TEST(FramepressExports, OnlyTheFourEntryPoints)
 {
     QProcess nm;
-    nm.start(
-        QStringLiteral("nm"),
-        {QStringLiteral("-D"), QStringLiteral("--defined-only"), QStringLiteral(SCRIVO_BIN_DIR "/libFramepress.so")});
+    nm.start(QStringLiteral("nm"),
+             {QStringLiteral("-D"), QStringLiteral("--defined-only"),
+              QStringLiteral(SCRIVO_BIN_DIR "/../lib/scrivo/libFramepress.so")});
     ASSERT_TRUE(nm.waitForFinished(10000));
     QStringList names;
     for (const QString &line : QString::fromUtf8(nm.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts))
