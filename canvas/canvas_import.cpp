@@ -144,7 +144,7 @@ void TfrmCanvas::DocumentPrint()
             if (r)
                 r->hide();
         SetPrinterPage(VirtualPrinterName, true);
-        DeleteFolderFiles(scrivo::paths::ProgramDir() + QStringLiteral("Imported"));
+        DeleteFolderFiles(scrivo::paths::VirtualPrinterImportDir());
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         const QString ext = u'.' + QFileInfo(fileName).suffix().toUpper();
         static const QStringList pictures{".JPG", ".BMP", ".GIF", ".PNG", ".TIFF", ".WMF", ".EMF"};
