@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 
 #include <X11/Xlib.h>
 #include <fcntl.h>
@@ -34,6 +36,17 @@ QString RequestedPlatform(int argc, char **argv)
 }
 
 int g_signalPipe[2] = {-1, -1};
+
+// Start-up work that lets events through runs before the main loop, where
+// quitting does nothing: the end waits until an event loop runs.
+void EndWhenLoopRuns(const std::function<void()> &onEnd)
+{
+    if (QThread::currentThread()->loopLevel() > 0) {
+        onEnd();
+        return;
+    }
+    QTimer::singleShot(50, QCoreApplication::instance(), [onEnd] { EndWhenLoopRuns(onEnd); });
+}
 
 void OnSignal(int signo)
 {
@@ -82,7 +95,7 @@ void OnSessionEnd(std::function<void()> onEnd)
         char buf[16];
         while (::read(g_signalPipe[0], buf, sizeof buf) > 0) {}
         Trace("session", QStringLiteral("end of session signal"));
-        onEnd();
+        EndWhenLoopRuns(onEnd);
     });
     struct sigaction sa {};
     sa.sa_handler = OnSignal;

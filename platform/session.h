@@ -16,7 +16,8 @@ QString DisplayProblem(int argc, char **argv);
 // offscreen or minimal platforms). Needs the application object.
 bool HasVisibleDisplay();
 
-// Calls onEnd on the main thread when SIGTERM or SIGHUP arrives. Once per
+// Calls onEnd on the main thread when SIGTERM or SIGHUP arrives, inside an
+// event loop (a signal during start-up waits for the main loop). Once per
 // process, after the application object is made; the signal handler only
 // writes to a pipe.
 void OnSessionEnd(std::function<void()> onEnd);

@@ -221,6 +221,27 @@ TEST_F(ScrivoRun, EndOfSessionSignalsCloseTheBoardAndWriteTheSettings)
     }
 }
 
+// A signal while the board is still starting ends it once the start is done.
+TEST_F(ScrivoRun, EndOfSessionDuringStartUpEndsTheBoardOnceStarted)
+{
+    if (!NeedsX())
+        GTEST_SKIP() << "needs an X display";
+    QProcessEnvironment e = env;
+    e.insert("SCRIVO_TRACE", "1");
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    Start(board, e);
+    QString trace;
+    ASSERT_TRUE(WaitFor([&] {
+        trace += QString::fromUtf8(board.readAllStandardError());
+        return trace.contains("form created: TfrmFloatMain");
+    }));
+    ::kill(pid_t(board.processId()), SIGTERM);
+    ASSERT_TRUE(Finish(board)) << trace.toStdString();
+    EXPECT_EQ(board.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(board.exitCode(), 0);
+    EXPECT_TRUE(QFile::exists(home + "/Documents/Scrivo/Config.ini"));
+}
+
 TEST_F(ScrivoRun, BoardWindowMessageNeitherLoopsNorPingPongs)
 {
     if (!NeedsX())
