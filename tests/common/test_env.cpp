@@ -7,13 +7,25 @@
 
 namespace testenv {
 
+namespace {
+
+// The homes of this test program; kept until removeHomes, as programs the
+// tests start may still write there.
+QTemporaryDir *homesRoot = nullptr;
+
+}  // namespace
+
+void removeHomes()
+{
+    delete homesRoot;
+    homesRoot = nullptr;
+}
+
 QString isolateHome()
 {
-    static QTemporaryDir *root = nullptr;
-    if (!root) {
-        root = new QTemporaryDir();
-        root->setAutoRemove(true);
-    }
+    if (!homesRoot)
+        homesRoot = new QTemporaryDir();
+    QTemporaryDir *root = homesRoot;
     static int n = 0;
     const QString home = root->filePath(QStringLiteral("home%1").arg(++n));
     QDir().mkpath(home + "/Documents");

@@ -9,6 +9,8 @@ namespace testenv {
 // Points HOME and the XDG folders at a fresh private folder, so tests never
 // touch the user's real settings. Returns that folder.
 QString isolateHome();
+// Removes every home isolateHome made; at the end of the test program.
+void removeHomes();
 
 // The environment for starting one of our programs: this process's own
 // (its private home), with tracing on and the given Qt platform.

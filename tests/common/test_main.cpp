@@ -12,6 +12,11 @@ int main(int argc, char **argv)
     if (!std::getenv("QT_QPA_PLATFORM"))
         setenv("QT_QPA_PLATFORM", std::getenv("DISPLAY") ? "xcb" : "offscreen", 1);
     testenv::isolateHome();
-    QApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    int rc = 0;
+    {
+        QApplication app(argc, argv);
+        rc = RUN_ALL_TESTS();
+    }
+    testenv::removeHomes();
+    return rc;
 }
