@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -82,6 +83,12 @@ void ApplyToThisProcess(const QProcessEnvironment &env)
             ::unsetenv(name.toLocal8Bit().constData());
     for (const QString &name : env.keys())
         ::setenv(name.toLocal8Bit().constData(), env.value(name).toLocal8Bit().constData(), 1);
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 }  // namespace installtest

@@ -2,6 +2,7 @@
 // The build tree installed with `cmake --install` into a private prefix, once
 // per test process, and the environment that makes the desktop's tools see
 // that prefix and nothing of the user's.
+#include <QByteArray>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -33,5 +34,8 @@ void ApplyToThisProcess(const QProcessEnvironment &env);
 // and, through rc and err, its exit code and standard error.
 QString RunTool(const QString &program, const QStringList &args, const QProcessEnvironment &env, int *rc = nullptr,
                 QString *err = nullptr, int timeoutMs = 120000);
+
+// The whole file; empty when it cannot be read.
+QByteArray ReadAll(const QString &path);
 
 }  // namespace installtest

@@ -16,13 +16,8 @@
 namespace {
 
 using installtest::Installed;
+using installtest::ReadAll;
 using installtest::RunTool;
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 TEST(InstallTree, ProgramsLibraryDataAndDesktopFilesUnderThePrefixOnly)
 {

@@ -28,13 +28,8 @@
 namespace {
 
 using installtest::Installed;
+using installtest::ReadAll;
 using testenv::WaitFor;
-
-QByteArray ReadAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 // Running processes whose executable is program, with their arguments.
 std::map<qint64, QStringList> ProcessesOf(const QString &program)
