@@ -22,12 +22,6 @@ constexpr int Down = 50, Move = 10, Up = 60;
 const uint32_t Red = RGBColor(255, 0, 0);
 const uint32_t Blue = RGBColor(0, 0, 255);
 
-QPointingDevice *TouchScreen()
-{
-    static QPointingDevice *dev = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-    return dev;
-}
-
 // Count of pixels whose channels differ by more than tolerance, and the largest difference.
 struct Diff {
     int Pixels = 0;

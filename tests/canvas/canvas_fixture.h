@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTest>
 
 #include "canvas/canvas.h"
 #include "platform/form_owner.h"
@@ -52,6 +53,13 @@ inline TfrmCanvas *StartBoard()
 }
 
 inline QRect Screen() { return QGuiApplication::primaryScreen()->geometry(); }
+
+// The touch screen the touch tests press on.
+inline QPointingDevice *TouchScreen()
+{
+    static QPointingDevice *dev = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
+    return dev;
+}
 
 }  // namespace canvastest
 

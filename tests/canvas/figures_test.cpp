@@ -24,12 +24,6 @@ const uint32_t Red = RGBColor(255, 0, 0);
 const uint32_t Blue = RGBColor(0, 0, 255);
 constexpr TEventKind FigureKinds[] = {ekLine, ekRect, ekFillRect, ekEllipse, ekFillEllipse, ekBArrow, ekEArrow};
 
-QPointingDevice *TouchScreen()
-{
-    static QPointingDevice *dev = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-    return dev;
-}
-
 int MastersOf(int slot, TEventKind kind)
 {
     int n = 0;

@@ -16,12 +16,6 @@ using namespace canvastest;
 
 constexpr int Down = 50, Move = 10, Up = 60;
 
-QPointingDevice *TouchScreen()
-{
-    static QPointingDevice *dev = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-    return dev;
-}
-
 bool Near(QRgb px, int r, int g, int b)
 {
     return std::abs(qRed(px) - r) < 40 && std::abs(qGreen(px) - g) < 40 && std::abs(qBlue(px) - b) < 40;

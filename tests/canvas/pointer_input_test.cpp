@@ -18,12 +18,6 @@ using namespace canvastest;
 
 constexpr int Down = 50, Move = 10, Up = 60;
 
-QPointingDevice *TouchScreen()
-{
-    static QPointingDevice *dev = QTest::createTouchDevice(QInputDevice::DeviceType::TouchScreen);
-    return dev;
-}
-
 class PointerInput : public ShownBoard {
 protected:
     void SetUp() override
