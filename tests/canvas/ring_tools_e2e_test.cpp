@@ -1,8 +1,9 @@
 // The real program, tried as a new user would: a rectangle picked on the
-// floating rings and drawn with the mouse, taken back and brought back; a
-// stroke rubbed out with the free eraser. The mouse is moved by the X server
-// itself; where to click is read from the rings' own layout. A step whose
-// button the program does not show is skipped, saying so.
+// floating rings and drawn with the mouse; a stroke taken off with the area
+// eraser while its neighbour stays. The mouse is moved by the X server itself;
+// where to click is read from the rings' own layout. Undo, redo and the free
+// eraser sizes have no button the program shows; the in-process board tests
+// cover them.
 #include <QColor>
 #include <gtest/gtest.h>
 #include <vector>
@@ -33,7 +34,7 @@ TPlace PlaceOf(QWidget *ring, const QWidget *button)
 // on this screen with the same (absent) settings: the main ring where the
 // first start puts it, each sub-ring where the main ring opens it.
 struct TRingLayout {
-    TPlace Figure, Rectangle, Undo, Redo, Eraser, EraserArea, Eraser20;
+    TPlace Figure, Rectangle, Eraser, EraserArea;
 };
 
 TRingLayout ReadRingLayout()
@@ -44,11 +45,8 @@ TRingLayout ReadRingLayout()
     l.Eraser = PlaceOf(frmFloatMain, frmFloatMain->btnEraser);
     frmFloatMain->ShowSubRing(frmFloatFigure);
     l.Rectangle = PlaceOf(frmFloatFigure, frmFloatFigure->btnRectangle);
-    l.Undo = PlaceOf(frmFloatFigure, frmFloatFigure->btnUndo);
-    l.Redo = PlaceOf(frmFloatFigure, frmFloatFigure->btnRedo);
     frmFloatMain->ShowSubRing(frmFloatEraser);
     l.EraserArea = PlaceOf(frmFloatEraser, frmFloatEraser->btnEraserArea);
-    l.Eraser20 = PlaceOf(frmFloatEraser, frmFloatEraser->btnEraser20);
     canvastest::DestroyForms();
     ResetAllGlobals();
     return l;
@@ -73,7 +71,7 @@ bool GreenAround(const QImage &shot, QPoint p)
     return true;
 }
 
-class UndoEraseProgram : public ::testing::Test {
+class RingToolsProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -128,36 +126,28 @@ protected:
 const std::vector<QPoint> RectSides{{450, 300}, {600, 400}, {450, 500}, {300, 400}};
 const std::vector<QPoint> RectInsideOutside{{450, 400}, {450, 280}, {620, 400}};
 
-TEST_F(UndoEraseProgram, RectangleDrawnUndoneAndRedoneDisappearsAndComesBack)
+TEST_F(RingToolsProgram, RectanglePickedOnTheRingsIsDrawnWithTheMouse)
 {
     ASSERT_TRUE(rings.Figure.Shown && rings.Rectangle.Shown);
     OpenSubRing(rings.Figure, rings.Rectangle);
     mouse.Click(rings.Rectangle.Centre);
     mouse.Drag({300, 300}, {600, 500}, 15);
-    ASSERT_TRUE(Shows(RectSides, RectInsideOutside)) << Traced().toStdString();
-
-    if (!rings.Undo.Shown || !rings.Redo.Shown)
-        GTEST_SKIP() << "no undo and redo buttons on the screen: the first show hides them on the bars and the "
-                        "drawing-tool ring, and no key or menu item takes their place";
-    mouse.Click(rings.Undo.Centre);
-    EXPECT_TRUE(Shows({}, {{450, 300}, {600, 400}, {450, 500}, {300, 400}, {450, 400}})) << Traced().toStdString();
-    mouse.Click(rings.Redo.Centre);
     EXPECT_TRUE(Shows(RectSides, RectInsideOutside)) << Traced().toStdString();
 }
 
-TEST_F(UndoEraseProgram, FreeEraserRubsAStrokeOutWhereItPassesOnly)
+TEST_F(RingToolsProgram, AreaEraserTakesTheStrokeItCrossesAndLeavesItsNeighbour)
 {
-    mouse.Drag({200, 400}, {700, 400}, 50);
-    ASSERT_TRUE(Shows({{300, 400}, {450, 400}, {600, 400}}, {{450, 380}})) << Traced().toStdString();
+    mouse.Drag({250, 350}, {650, 350}, 40);
+    mouse.Drag({250, 450}, {650, 450}, 40);
+    const std::vector<QPoint> upper{{300, 350}, {450, 350}, {600, 350}};
+    const std::vector<QPoint> lower{{300, 450}, {450, 450}, {600, 450}};
+    ASSERT_TRUE(Shows({upper[0], upper[2], lower[0], lower[2]}, {{450, 400}})) << Traced().toStdString();
 
-    ASSERT_TRUE(rings.Eraser.Shown);
+    ASSERT_TRUE(rings.Eraser.Shown && rings.EraserArea.Shown);
     OpenSubRing(rings.Eraser, rings.EraserArea);
-    if (!rings.Eraser20.Shown)
-        GTEST_SKIP() << "no way to the free eraser: the eraser ring hides its size buttons and no other "
-                        "command selects it";
-    mouse.Click(rings.Eraser20.Centre);
-    mouse.Drag({450, 340}, {450, 460}, 12);
-    EXPECT_TRUE(Shows({{300, 400}, {600, 400}}, {{450, 400}})) << Traced().toStdString();
+    mouse.Click(rings.EraserArea.Centre);
+    mouse.Drag({420, 320}, {480, 380}, 12);
+    EXPECT_TRUE(Shows(lower, upper)) << Traced().toStdString();
 }
 
 }  // namespace
