@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            ScreenShot().save(home + "/../undo_erase_e2e_failure.png");
+            ScreenShot().save(home + "/../ring_tools_e2e_failure.png");
     }
     const QString &Traced() { return scrivo.Traced(); }
     // Clicks a main-ring button and waits until the sub-ring it opens shows
