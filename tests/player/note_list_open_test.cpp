@@ -2,7 +2,6 @@
 // one thumbnail per note, and closing the window while the thumbnails are
 // still being drawn ends at once.
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -14,21 +13,12 @@
 #include "tests/common/test_env.h"
 #include "tests/fixtures/contents_fixtures.h"
 #include "tests/fixtures/header_fixtures.h"
+#include "tests/fixtures/image_fixtures.h"
 
 namespace {
 
 using fixtures::Bytes;
-
-Bytes Jpeg(QSize size, QColor c)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 90);
-    return Bytes(out.begin(), out.end());
-}
+using fixtures::SolidJpeg;
 
 // A 4.3 contents of notes page images (no media, no objects).
 Bytes Lesson(int notes, QSize page)
@@ -43,7 +33,7 @@ Bytes Lesson(int notes, QSize page)
     for (int i = 1; i <= notes; ++i) {
         const std::string name = "Note" + std::to_string(i) + ".jpg";
         list += name + "\r\n";
-        members.push_back({.Name = name, .Data = Jpeg(page, QColor(20 * i % 255, 120, 200))});
+        members.push_back({.Name = name, .Data = SolidJpeg(page, QColor(20 * i % 255, 120, 200))});
     }
     members.push_back({.Name = "Notes.inx", .Data = Bytes(list.begin(), list.end())});
     return fixtures::StoredZip(members);

@@ -1,7 +1,6 @@
 // Printing notes from the player window to a private CUPS queue, and the
 // recent-file list: its file, its page and the real program keeping it.
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -31,27 +30,18 @@
 #include "tests/common/test_env.h"
 #include "tests/fixtures/contents_fixtures.h"
 #include "tests/fixtures/header_fixtures.h"
+#include "tests/fixtures/image_fixtures.h"
 #include "tests/player/player_window_test.h"
 
 namespace {
 
 using fixtures::Bytes;
+using fixtures::SolidJpeg;
 using scrivo::media::wmppsPaused;
 using scrivo::media::wmppsPlaying;
 using testenv::WaitFor;
 
 const QColor kNoteColours[] = {QColor(220, 30, 30), QColor(30, 200, 30), QColor(30, 30, 220)};
-
-Bytes Jpeg(QSize size, QColor c)
-{
-    QImage img(size, QImage::Format_RGB32);
-    img.fill(c);
-    QByteArray out;
-    QBuffer buf(&out);
-    buf.open(QIODevice::WriteOnly);
-    img.save(&buf, "JPG", 95);
-    return Bytes(out.begin(), out.end());
-}
 
 // A 4.3 contents of three plain notes with five seconds of sound.
 Bytes ThreeNoteLesson()
@@ -68,7 +58,7 @@ Bytes ThreeNoteLesson()
     for (int i = 1; i <= 3; ++i) {
         const std::string name = "Note" + std::to_string(i) + ".jpg";
         list += name + "\r\n";
-        members.push_back({.Name = name, .Data = Jpeg({640, 480}, kNoteColours[i - 1])});
+        members.push_back({.Name = name, .Data = SolidJpeg({640, 480}, kNoteColours[i - 1])});
     }
     members.push_back({.Name = "Notes.inx", .Data = Bytes(list.begin(), list.end())});
     return fixtures::StoredZip(members);
