@@ -77,7 +77,7 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb"))
             GTEST_SKIP() << "needs an X display";
-        home = canvastest::PrepareHome({});
+        canvastest::PrepareHome({});
         rings = ReadRingLayout();
         ASSERT_TRUE(scrivo.Start());
         ASSERT_TRUE(scrivo.WaitForRing([](const QImage &s) {
@@ -88,7 +88,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            ScreenShot().save(home + "/../ring_tools_e2e_failure.png");
+            testenv::keepFailurePicture(ScreenShot(), QStringLiteral("ring_tools_e2e.png"));
     }
     const QString &Traced() { return scrivo.Traced(); }
     // Clicks a main-ring button and waits until the sub-ring it opens shows
@@ -115,7 +115,6 @@ protected:
             10000);
     }
 
-    QString home;
     TRingLayout rings;
     rectlesson::TProgram scrivo;
     xinput::TXInput mouse;

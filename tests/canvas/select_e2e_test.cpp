@@ -3,7 +3,6 @@
 // moved by the X server itself, drags it to a new place, where it shows with
 // its frame.
 #include <QColor>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
@@ -59,7 +58,7 @@ TEST(SelectProgram, RectanglePickedAndDraggedShowsAtItsNewPlaceWithItsFrame)
         10000);
     EXPECT_TRUE(moved) << scrivo.Traced().toStdString();
     if (!moved)
-        shot.save(QDir::homePath() + "/../select_e2e_failure.png");
+        testenv::keepFailurePicture(shot, QStringLiteral("select_e2e.png"));
 }
 
 }  // namespace

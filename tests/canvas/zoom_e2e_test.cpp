@@ -3,7 +3,6 @@
 // rectangle dragged over the figure by the X server's own mouse shows the
 // figure enlarged, with the navigator in the bottom-right corner.
 #include <QColor>
-#include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QThread>
@@ -85,7 +84,7 @@ TEST(ZoomProgram, RectangleDraggedOverAFigureShowsItEnlargedWithTheNavigator)
         10000);
     EXPECT_TRUE(zoomed) << scrivo.Traced().toStdString();
     if (!zoomed)
-        shot.save(QDir::homePath() + "/../zoom_e2e_failure.png");
+        testenv::keepFailurePicture(shot, QStringLiteral("zoom_e2e.png"));
     // The enlarged edges lie far apart: the figure shows some five times its size.
     EXPECT_GT(screenX(600) - screenX(400), 1000);
 }

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <cstdlib>
 
 namespace testenv {
@@ -21,13 +22,21 @@ void removeHomes()
     homesRoot = nullptr;
 }
 
+void keepFailurePicture(const QImage &shot, const QString &name)
+{
+    const QString dir = QDir::current().absoluteFilePath(QStringLiteral("failure-pictures"));
+    QDir().mkpath(dir);
+    const QString path = dir + "/" + name;
+    if (shot.save(path))
+        std::fprintf(stderr, "screen shot of the failure: %s\n", qPrintable(path));
+}
+
 QString isolateHome()
 {
     if (!homesRoot)
         homesRoot = new QTemporaryDir();
-    QTemporaryDir *root = homesRoot;
     static int n = 0;
-    const QString home = root->filePath(QStringLiteral("home%1").arg(++n));
+    const QString home = homesRoot->filePath(QStringLiteral("home%1").arg(++n));
     QDir().mkpath(home + "/Documents");
     QDir().mkpath(home + "/.local/share");
     QDir().mkpath(home + "/.config");

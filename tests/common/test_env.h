@@ -1,6 +1,7 @@
 #pragma once
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QThread>
@@ -11,6 +12,10 @@ namespace testenv {
 QString isolateHome();
 // Removes every home isolateHome made; at the end of the test program.
 void removeHomes();
+
+// Keeps a failed test's screen shot as failure-pictures/<name> in the test's
+// working folder (it outlives the homes) and names it on stderr.
+void keepFailurePicture(const QImage &shot, const QString &name);
 
 // The environment for starting one of our programs: this process's own
 // (its private home), with tracing on and the given Qt platform.

@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            ScreenShot().save(home + "/../desk_mode_e2e_failure.png");
+            testenv::keepFailurePicture(ScreenShot(), QStringLiteral("desk_mode_e2e.png"));
         if (c && c->ClassState() == csWinMode)
             c->SetClassState(csNoteDraw);
         scrivo::x11::KillHook();

@@ -34,7 +34,7 @@ protected:
     {
         if (QGuiApplication::platformName() != QLatin1String("xcb") || !scrivo::x11::Available())
             GTEST_SKIP() << "needs an X11 display with XInput 2.2 and XTest";
-        home = canvastest::PrepareHome({});
+        canvastest::PrepareHome({});
         canvastest::StartBoard();
         penMode = CentreOf(frmFloatMain, frmFloatMain->btnPenMode);
         frmFloatMain->ShowSubRing(frmFloatPen);
@@ -55,7 +55,7 @@ protected:
     void TearDown() override
     {
         if (HasFailure())
-            ScreenShot().save(home + "/../desk_mode_program_failure.png");
+            testenv::keepFailurePicture(ScreenShot(), QStringLiteral("desk_mode_program.png"));
         scrivo.reset();
     }
     // Presses one of the pen ring's desktop buttons, the ring opened first.
@@ -67,7 +67,6 @@ protected:
     }
     bool ShowsDesktop() { return ScreenShot().pixelColor(canvastest::Screen().center()) == Teal; }
 
-    QString home;
     QPoint penMode, windowMode, deskPen;
     std::unique_ptr<TXWindowLog> beneath;
     std::unique_ptr<rectlesson::TProgram> scrivo;
